@@ -1,0 +1,11 @@
+# One sanitizer build at a time, applied to every target (JUCE included), so that
+# instrumented and uninstrumented code never meet in one binary.
+if(BM_SANITIZER STREQUAL "address")
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+elseif(BM_SANITIZER STREQUAL "thread")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+elseif(NOT BM_SANITIZER STREQUAL "")
+    message(FATAL_ERROR "BM_SANITIZER must be empty, 'address' or 'thread'")
+endif()
