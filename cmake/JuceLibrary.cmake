@@ -35,7 +35,7 @@ function(bm_add_juce_library target)
     add_library(${target} STATIC)
     target_link_libraries(${target}
         PRIVATE ${BM_JUCE_MODULES}
-        PUBLIC juce::juce_recommended_config_flags)
+        PUBLIC juce::juce_recommended_config_flags juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_compile_definitions(${target} PUBLIC ${BM_JUCE_DEFINITIONS} ${ARGN})
     target_include_directories(${target} INTERFACE
         $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)

@@ -9,3 +9,8 @@ elseif(BM_SANITIZER STREQUAL "thread")
 elseif(NOT BM_SANITIZER STREQUAL "")
     message(FATAL_ERROR "BM_SANITIZER must be empty, 'address' or 'thread'")
 endif()
+
+# Coverage for libFuzzer everywhere in the fuzzing tree; only fuzz targets link its main.
+if(BM_BUILD_FUZZERS)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

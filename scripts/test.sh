@@ -1,15 +1,39 @@
 #!/usr/bin/env bash
-# Builds the whole suite from scratch (or incrementally) and runs every test.
+# Builds the suite from scratch (or incrementally) and runs every test:
+#   1. the unit, processor, editor and hosting suites (RelWithDebInfo);
+#   2. the two-thread stresses again under ThreadSanitizer;
+#   3. the saved-state fuzzer for a bounded time (clang, libFuzzer + ASan).
+# Set BM_SKIP_SANITIZERS=1 to run step 1 only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 "$root/scripts/install-packages.sh"
 
-build_dir=${BM_TEST_BUILD_DIR:-build/tests}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
 export CTEST_OUTPUT_ON_FAILURE=1
+jobs=$(nproc)
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBM_BUILD_TESTS=ON
-cmake --build "$build_dir"
-ctest --test-dir "$build_dir" --output-on-failure --timeout 600
+step() { printf '\n==> %s\n' "$*"; }
+
+step "Build and run all tests"
+cmake --preset default
+cmake --build build/default -j "$jobs"
+ctest --test-dir build/default --output-on-failure --timeout 900 -j "$jobs"
+
+if [[ "${BM_SKIP_SANITIZERS:-0}" == 1 ]]; then
+    exit 0
+fi
+
+step "Two-thread stresses under ThreadSanitizer"
+cmake --preset tsan
+cmake --build build/tsan -j "$jobs"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build/tsan --output-on-failure --timeout 900 -R 'TwoThread|Stress'
+
+step "Saved-state fuzzer (${BM_FUZZ_SECONDS:=60} s)"
+cmake --preset fuzz
+cmake --build build/fuzz -j "$jobs" --target bm_state_fuzzer
+mkdir -p build/fuzz/corpus
+build/fuzz/tests/fuzz/bm_state_fuzzer -max_total_time="$BM_FUZZ_SECONDS" -print_final_stats=1 \
+    build/fuzz/corpus tests/fuzz/seeds

@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes to setStateInformation: no crash, no sanitizer report, and the
+// parameters change only when the bytes are a saved block of this plug-in.
+
+#include "BridgeProcessor.h"
+
+#include <cstdlib>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+BridgeProcessor& processor()
+{
+    static std::unique_ptr<BridgeProcessor> instance (dynamic_cast<BridgeProcessor*> (createPluginFilter()));
+    return *instance;
+}
+
+juce::MemoryBlock save (BridgeProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+bool isBlockOfThisPlugin (BridgeProcessor& p, const uint8_t* data, size_t size)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    return xml != nullptr && xml->getTagName().equalsIgnoreCase (p.identity.stateIdentifier.toString());
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return 0;
+
+    auto& p = processor();
+    const auto before = save (p);
+
+    p.setStateInformation (data, (int) size);
+
+    if (! isBlockOfThisPlugin (p, data, size) && save (p) != before)
+        std::abort();
+
+    for (auto* parameter : p.getParameters())
+    {
+        const auto v = parameter->getValue();
+        if (! (v >= 0.0f && v <= 1.0f))
+            std::abort();
+    }
+
+    return 0;
+}
