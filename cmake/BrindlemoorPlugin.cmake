@@ -52,6 +52,7 @@ function(bm_add_plugin target)
     target_compile_definitions(${target} PUBLIC
         BM_PLUGIN_STATE_ID="${BM_STATE_ID}"
         BM_PLUGIN_CHANNELS=${channel_count}
+        BM_FLUSHER_DIR="${BM_FLUSHER_DIR}"
         ${BM_SETTINGS})
     target_link_libraries(${target}
         PUBLIC bm_processor_common
