@@ -27,6 +27,29 @@ void addMissingParameters (juce::ValueTree& tree, juce::AudioProcessorValueTreeS
 }
 } // namespace
 
+std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
+{
+    constexpr uint32_t magic = 0x21324356; // "VC2!"
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length <= 0)
+        return {};
+
+    // The framework's XML reader runs past the end of malformed UTF-8, so text that is not
+    // valid UTF-8 is refused before it is parsed.
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto textBytes = juce::jmin (sizeInBytes - 8, length);
+
+    if (! juce::CharPointer_UTF8::isValidString (text, textBytes))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (text, textBytes));
+}
+
 void write (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destination)
 {
     destination.reset();
@@ -37,10 +60,7 @@ void write (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& d
 
 void read (juce::AudioProcessorValueTreeState& parameters, const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parse (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;

@@ -2,6 +2,7 @@
 // parameters change only when the bytes are a saved block of this plug-in.
 
 #include "BridgeProcessor.h"
+#include "SavedState.h"
 
 #include <cstdlib>
 
@@ -24,7 +25,7 @@ juce::MemoryBlock save (BridgeProcessor& p)
 
 bool isBlockOfThisPlugin (BridgeProcessor& p, const uint8_t* data, size_t size)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    const auto xml = SavedState::parse (data, (int) size);
     return xml != nullptr && xml->getTagName().equalsIgnoreCase (p.identity.stateIdentifier.toString());
 }
 } // namespace

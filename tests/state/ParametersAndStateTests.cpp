@@ -277,6 +277,14 @@ TEST_F (ParametersAndState, ForeignOrBrokenBlocksChangeNothing)
               return makeBlock (0x21324356, (int32_t) good.getNumBytesAsUTF8() + 100, cut);
           }() },
         { "text starting with a zero byte", makeBlock (0x21324356, 4, juce::String()) },
+        { "text that is not valid UTF-8", [&] {
+              auto text = good.substring (0, good.lastIndexOf ("<")).toStdString() + "<\x93\x8c\xc2";
+              juce::MemoryOutputStream out;
+              out.writeInt (0x21324356);
+              out.writeInt ((int) text.size() + 40);
+              out.write (text.data(), text.size());
+              return out.getMemoryBlock();
+          }() },
     };
 
     const auto before = save();
