@@ -4,6 +4,7 @@
 #include "ArtworkCanvas.h"
 #include "ArtworkFonts.h"
 #include "EditorBackgroundArt.h"
+#include "Grain.h"
 #include "KnobArt.h"
 #include "PopupArt.h"
 #include "ToggleArt.h"
@@ -12,10 +13,21 @@
 
 namespace
 {
+constexpr float grainLevels = 1.5f;
+
 juce::Image makeBackground (const EditorArtworkLayout& layout, const ArtworkFonts& fonts)
 {
-    return paintArtwork (902, 1176, 451.0f, 588.0f,
-                         [&] (juce::Graphics& g) { paintEditorBackground (g, layout, fonts); });
+    auto image = paintArtwork (902, 1176, 451.0f, 588.0f,
+                               [&] (juce::Graphics& g) { paintEditorBackground (g, layout, fonts); });
+    addGrain (image, grainLevels);
+    return image;
+}
+
+juce::Image makeGrainyPopup (bool wideLayout, const ArtworkFonts& fonts)
+{
+    auto image = makePopup (wideLayout, fonts);
+    addGrain (image, grainLevels);
+    return image;
 }
 } // namespace
 
@@ -46,8 +58,8 @@ int main (int argc, char* argv[])
         { "knobFace.png", makeKnobFace() },
         { "toggleOn.png", makeToggle (true) },
         { "toggleOff.png", makeToggle (false) },
-        { "connectionFailedWide.png", makePopup (true, fonts) },
-        { "connectionFailedNarrow.png", makePopup (false, fonts) },
+        { "connectionFailedWide.png", makeGrainyPopup (true, fonts) },
+        { "connectionFailedNarrow.png", makeGrainyPopup (false, fonts) },
     };
 
     output.createDirectory();

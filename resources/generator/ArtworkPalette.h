@@ -8,7 +8,8 @@ namespace ArtworkPalette
 inline const juce::Colour accent { 0xFFE04726 };         // orange top line and logo
 inline const juce::Colour panelTop { 0xFF2A2C31 };
 inline const juce::Colour panelBottom { 0xFF1B1C20 };
-inline const juce::Colour surround { 0xFF101113 };       // margins around the narrow strip
+inline const juce::Colour surroundTop { 0xFF141518 };    // margins around the narrow strip
+inline const juce::Colour surroundBottom { 0xFF0B0C0E };
 inline const juce::Colour well { 0xFF0B0C0E };           // meter slots, value-box and toggle frames
 inline const juce::Colour wellEdge { 0xFF34373D };       // light lower lip of a recessed frame
 inline const juce::Colour divider { 0xFF131417 };

@@ -10,11 +10,13 @@ namespace
 {
 constexpr float windowWidth = 451.0f;
 constexpr float windowHeight = 588.0f;
-constexpr float headerDividerY = 80.0f;
+constexpr float headerDividerY = 76.0f;
 
 void paintSurround (juce::Graphics& g, juce::Rectangle<float> panel)
 {
-    g.fillAll (ArtworkPalette::surround);
+    g.setGradientFill (juce::ColourGradient (ArtworkPalette::surroundTop, 0.0f, 0.0f,
+                                             ArtworkPalette::surroundBottom, 0.0f, windowHeight, false));
+    g.fillAll();
 
     if (panel.getWidth() >= windowWidth)
         return;
@@ -30,6 +32,17 @@ void paintSurround (juce::Graphics& g, juce::Rectangle<float> panel)
     g.setGradientFill (juce::ColourGradient (shadow, right.getX(), 0.0f,
                                              juce::Colours::transparentBlack, right.getRight(), 0.0f, false));
     g.fillRect (right);
+}
+
+// The meters, their scale and the peak readouts share one card.
+juce::Rectangle<float> meterCard (const EditorArtworkLayout& layout)
+{
+    auto area = layout.leftMeter.getUnion (layout.rightMeter).expanded (2.0f);
+
+    for (const auto& readout : layout.peakReadouts)
+        area = area.getUnion (readout);
+
+    return area.expanded (10.0f, 7.0f).withTrimmedBottom (2.0f);
 }
 
 void paintPeakReadoutWells (juce::Graphics& g, const EditorArtworkLayout& layout)
@@ -61,6 +74,7 @@ void paintEditorBackground (juce::Graphics& g, const EditorArtworkLayout& layout
     paintSurround (g, layout.panel);
     paintPanel (g, layout.panel);
     paintDivider (g, layout.panel, headerDividerY);
+    paintCard (g, meterCard (layout));
     paintMeterScale (g, layout, fonts);
     paintPeakReadoutWells (g, layout);
     paintKnobScales (g, layout, fonts);

@@ -92,7 +92,7 @@ juce::Image makeKnobShadow()
 
             // Smooth fall-off to the edge; the noise breaks up the rings that eight bits would show.
             const auto falloff = 1.0f - distance * distance;
-            const auto alpha = 0.72f * falloff * falloff * 255.0f + (dither.nextFloat() - 0.5f) * 3.0f;
+            const auto alpha = 0.9f * std::pow (falloff, 1.6f) * 255.0f + (dither.nextFloat() - 0.5f) * 3.0f;
             image.setPixelAt (x, y, juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (alpha))));
         }
     }

@@ -32,3 +32,16 @@ void paintDivider (juce::Graphics& g, juce::Rectangle<float> panel, float y)
     g.setColour (ArtworkPalette::dividerLight.withAlpha (0.6f));
     g.fillRect (line.translated (0.0f, 0.5f).reduced (12.0f, 0.0f));
 }
+
+void paintCard (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    constexpr float radius = 8.0f;
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRoundedRectangle (area.translated (0.0f, 1.0f).expanded (0.5f), radius);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.045f), 0.0f, area.getY(),
+                                             juce::Colours::white.withAlpha (0.015f), 0.0f, area.getBottom(), false));
+    g.fillRoundedRectangle (area, radius);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.09f), 0.0f, area.getY(),
+                                             juce::Colours::white.withAlpha (0.0f), 0.0f, area.getY() + 24.0f, false));
+    g.drawRoundedRectangle (area.reduced (0.25f), radius, 0.5f);
+}

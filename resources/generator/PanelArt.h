@@ -8,3 +8,6 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> panel);
 
 // A two-tone engraved line across the panel.
 void paintDivider (juce::Graphics& g, juce::Rectangle<float> panel, float y);
+
+// A raised card that groups a section of controls.
+void paintCard (juce::Graphics& g, juce::Rectangle<float> area);
