@@ -65,7 +65,6 @@ void paintKnobScale (juce::Graphics& g, juce::Rectangle<float> knob, const juce:
 void paintKnobScales (juce::Graphics& g, const EditorArtworkLayout& layout, const ArtworkFonts& fonts)
 {
     const auto labelFont = fonts.semiBold.withHeight (10.0f);
-    const auto captionFont = fonts.semiBold.withHeight (10.0f);
 
     for (size_t i = 0; i < layout.knobs.size(); ++i)
     {
@@ -75,6 +74,6 @@ void paintKnobScales (juce::Graphics& g, const EditorArtworkLayout& layout, cons
         paintRecessedFrame (g, box.expanded (3.0f, 1.5f), 3.0f);
 
         g.setColour (ArtworkPalette::caption);
-        fillTextCentredOn (g, captionFont, "TRIM", { knob.getCentreX(), box.getBottom() + 9.0f });
+        fillTextCentredOn (g, labelFont, "TRIM", { knob.getCentreX(), box.getBottom() + 9.0f });
     }
 }

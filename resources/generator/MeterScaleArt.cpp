@@ -19,8 +19,10 @@ float snapToArtPixel (float windowRow)
     return std::round (windowRow * 2.0f) * 0.5f;
 }
 
+// A lemniscate, drawn a little taller than the classic curve so it reads at small sizes.
 juce::Path infinitySign (juce::Point<float> centre, float halfWidth)
 {
+    constexpr float heightStretch = 1.25f;
     juce::Path sign;
     constexpr int steps = 96;
 
@@ -30,7 +32,7 @@ juce::Path infinitySign (juce::Point<float> centre, float halfWidth)
         const auto s = std::sin (t);
         const auto denominator = 1.0f + s * s;
         const juce::Point<float> p { centre.x + halfWidth * std::cos (t) / denominator,
-                                     centre.y + halfWidth * s * std::cos (t) / denominator * 1.25f };
+                                     centre.y + halfWidth * s * std::cos (t) / denominator * heightStretch };
 
         if (i == 0)
             sign.startNewSubPath (p);
