@@ -1,0 +1,8 @@
+#pragma once
+
+#include "ArtworkFonts.h"
+#include "EditorArtworkLayout.h"
+
+// A whole editor background in window pixels: surround, panel with its orange top line,
+// meter scale, knob scales, peak-readout wells, toggle slot and toggle caption.
+void paintEditorBackground (juce::Graphics& g, const EditorArtworkLayout& layout, const ArtworkFonts& fonts);

@@ -1,0 +1,22 @@
+#include "KnobFixture.h"
+
+juce::MouseEvent mouseEventOn (juce::Component& component, juce::ModifierKeys modifiers, int numberOfClicks)
+{
+    const auto position = component.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             modifiers,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &component,
+             &component,
+             now,
+             position,
+             now,
+             numberOfClicks,
+             false };
+}

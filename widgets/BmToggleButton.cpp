@@ -1,0 +1,11 @@
+#include "BmToggleButton.h"
+
+BmToggleButton::BmToggleButton()
+{
+    setLookAndFeel (&toggleLookAndFeel);
+}
+
+BmToggleButton::~BmToggleButton()
+{
+    setLookAndFeel (nullptr);
+}
