@@ -1,0 +1,204 @@
+// Every VST3 bundle loaded by JUCE's own VST3 host, as a DAW would load it: what the host
+// shows of the plug-in, the layouts it may apply, the state it saves, and audio blocks.
+
+#include "AllocationCounter.h"
+#include "TestNames.h"
+#include "Vst3Bundles.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+struct ParameterRow
+{
+    const char* name;
+    int steps;
+    std::vector<std::pair<float, const char*>> texts; // normalised value -> text the host shows
+};
+
+struct HostedPlugin
+{
+    Vst3Bundle bundle;
+    std::vector<ParameterRow> parameters; // the processor's, in order; the wrapper's bypass follows
+    int trimIndex;
+};
+
+std::ostream& operator<< (std::ostream& os, const HostedPlugin& plugin) { return os << plugin.bundle.name; }
+
+const ParameterRow trim (const char* name)
+{
+    return { name, 301, { { 0.0f, "-30.0" }, { 0.59f, "-12.3" }, { 1.0f, "0.0" } } };
+}
+
+const ParameterRow autoMute { "Auto Mute", 2, { { 0.0f, "Automute Off" }, { 0.49f, "Automute Off" }, { 1.0f, "Automute On" } } };
+const ParameterRow bypass { "Bypass", 2, { { 0.0f, "Off" }, { 1.0f, "On" } } };
+
+const std::vector<HostedPlugin>& hostedPlugins()
+{
+    static const std::vector<HostedPlugin> plugins {
+        { vst3Bundles[0], { autoMute, trim ("Input Gain"), trim ("Output Gain") }, 1 },
+        { vst3Bundles[1], { trim ("Input Gain"), bypass }, 0 },
+        { vst3Bundles[2], { trim ("Input Gain"), bypass }, 0 },
+        { vst3Bundles[3], { trim ("Input Gain"), autoMute }, 0 },
+        { vst3Bundles[4], { trim ("Input Gain"), autoMute }, 0 },
+    };
+    return plugins;
+}
+
+class JuceHost : public testing::Environment
+{
+public:
+    void SetUp() override { framework = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { framework.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
+};
+
+const auto* const juceHost = testing::AddGlobalTestEnvironment (new JuceHost);
+
+class Vst3Hosting : public testing::TestWithParam<HostedPlugin>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        // <bundle>.vst3/Contents/x86_64-linux/<bundle>.so -> <bundle>.vst3
+        const auto bundle = juce::File (GetParam().bundle.library).getParentDirectory().getParentDirectory().getParentDirectory();
+
+        juce::OwnedArray<juce::PluginDescription> descriptions;
+        format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+        EXPECT_EQ (descriptions.size(), 1);
+
+        if (descriptions.isEmpty())
+            return {};
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*descriptions[0], 48000.0, 512, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    static juce::AudioProcessor::BusesLayout layoutOf (int inputChannels, int outputChannels)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (inputChannels));
+        layout.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outputChannels));
+        return layout;
+    }
+
+    static void processBlocks (juce::AudioPluginInstance& instance, int blocks)
+    {
+        juce::AudioBuffer<float> buffer (instance.getTotalNumOutputChannels(), 512);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < blocks; ++i)
+        {
+            buffer.clear();
+            instance.processBlock (buffer, midi);
+        }
+    }
+
+    juce::VST3PluginFormat format;
+};
+
+TEST_P (Vst3Hosting, ShowsItsNameAndParametersWithTheWrappersBypass)
+{
+    const auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_EQ (instance->getName(), GetParam().bundle.name);
+
+    const auto& parameters = instance->getParameters();
+    const auto& expected = GetParam().parameters;
+    ASSERT_EQ (parameters.size(), (int) expected.size() + 1);
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE (expected[i].name);
+        auto* parameter = parameters[(int) i];
+
+        EXPECT_EQ (parameter->getName (1024), expected[i].name);
+        EXPECT_EQ (parameter->getNumSteps(), expected[i].steps);
+        EXPECT_TRUE (parameter->isDiscrete());
+        EXPECT_TRUE (parameter->isAutomatable());
+
+        for (const auto& [value, text] : expected[i].texts)
+            EXPECT_EQ (parameter->getText (value, 1024), text) << "at " << value;
+    }
+
+    auto* wrapperBypass = instance->getBypassParameter();
+    ASSERT_NE (wrapperBypass, nullptr);
+    EXPECT_EQ (wrapperBypass, parameters.getLast());
+    EXPECT_EQ (wrapperBypass->getName (1024), "Bypass");
+    EXPECT_EQ (wrapperBypass->getNumSteps(), 2);
+}
+
+TEST_P (Vst3Hosting, AcceptsOnlyItsOwnLayout)
+{
+    const auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    const auto own = GetParam().bundle.channels;
+    const auto other = own == 1 ? 2 : 1;
+
+    struct Case
+    {
+        int inputs, outputs;
+        bool accepted;
+    };
+    const Case cases[] { { other, other, false }, { 1, 2, false }, { 2, 1, false }, { own, own, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.inputs) + " in, " + juce::String (c.outputs) + " out");
+        EXPECT_EQ (instance->setBusesLayout (layoutOf (c.inputs, c.outputs)), c.accepted);
+        EXPECT_EQ (instance->getMainBusNumInputChannels(), own);
+        EXPECT_EQ (instance->getMainBusNumOutputChannels(), own);
+    }
+}
+
+TEST_P (Vst3Hosting, StateSavedByTheHostRestoresAnotherInstance)
+{
+    const auto saving = load();
+    ASSERT_NE (saving, nullptr);
+    auto* savedTrim = saving->getParameters()[GetParam().trimIndex];
+    savedTrim->setValueNotifyingHost (0.59f);
+    saving->prepareToPlay (48000.0, 512);
+    processBlocks (*saving, 1);
+
+    juce::MemoryBlock state;
+    saving->getStateInformation (state);
+    saving->releaseResources();
+    ASSERT_GT (state.getSize(), 0u);
+
+    const auto restoring = load();
+    ASSERT_NE (restoring, nullptr);
+    auto* restoredTrim = restoring->getParameters()[GetParam().trimIndex];
+    ASSERT_EQ (restoredTrim->getText (restoredTrim->getValue(), 1024), "0.0") << "a new instance starts at its default";
+
+    restoring->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restoredTrim->getText (restoredTrim->getValue(), 1024), "-12.3");
+}
+
+TEST_P (Vst3Hosting, ProcessesBlocksWithoutAllocating)
+{
+    const auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+    processBlocks (*instance, 2);
+
+    AllocationCounter::Scope allocations;
+    processBlocks (*instance, 16);
+    EXPECT_EQ (allocations.allocations(), 0) << "heap allocations on the audio thread in 16 blocks";
+
+    instance->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, Vst3Hosting, testing::ValuesIn (hostedPlugins()),
+                          [] (const auto& info) { return testNameOf (info.param.bundle.name); });
+} // namespace
