@@ -98,7 +98,7 @@ Result ACFRegisterComponent (std::uint32_t effectIndex, std::uint32_t componentI
     const auto& registration = module().registration;
 
     if (! registration.has_value())
-        return Result::notStarted;
+        return Result::notRegistered;
 
     if (effectIndex >= registration->effects.size()
         || componentIndex >= registration->effects[effectIndex].components.size())
@@ -116,7 +116,7 @@ Result ACFGetClassFactory (const char* effectIdentifier, const bm::aax::EffectFa
     const auto& registration = module().registration;
 
     if (! registration.has_value())
-        return Result::notStarted;
+        return Result::notRegistered;
 
     for (const auto& effect : registration->effects)
     {

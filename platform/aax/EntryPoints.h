@@ -10,9 +10,10 @@ enum class Result : std::int32_t
 {
     success = 0,
     notStarted = 1,
-    invalidArgument = 2,
-    notFound = 3,
-    busy = 4
+    notRegistered = 2,
+    invalidArgument = 3,
+    notFound = 4,
+    busy = 5
 };
 
 // Creates and destroys effect instances (the plug-in's processors, opaque to the host).

@@ -200,5 +200,5 @@ TEST_P (Vst3Hosting, ProcessesBlocksWithoutAllocating)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, Vst3Hosting, testing::ValuesIn (hostedPlugins()),
-                          [] (const auto& info) { return testNameOf (info.param.bundle.name); });
+                          [] (const auto& row) { return testNameOf (row.param.bundle.name); });
 } // namespace

@@ -89,7 +89,9 @@ protected:
     void TearDown() override
     {
         if (started)
+        {
             EXPECT_EQ (shutdown(), Result::success);
+        }
 
         ShellCommandLog::take();
 
@@ -176,6 +178,7 @@ TEST_P (AaxStandIn, OneComponentForTheOneAcceptedLayoutWithPropertiesInOrder)
     EXPECT_EQ (component, &components.front());
     EXPECT_EQ (registerComponent (0, 1, &component), Result::notFound);
     EXPECT_EQ (registerComponent (1, 0, &component), Result::notFound);
+    EXPECT_EQ (registerComponent (0, 0, nullptr), Result::invalidArgument);
 }
 
 TEST_P (AaxStandIn, ParametersEndWithTheWrappersBypass)
@@ -212,7 +215,7 @@ TEST_P (AaxStandIn, DescribingCreatesAndDestroysOneProcessor)
 TEST_P (AaxStandIn, FactoryOfTheRegisteredEffectMakesProcessors)
 {
     const bm::aax::EffectFactory* factory = nullptr;
-    EXPECT_EQ (classFactory (GetParam().identifier, &factory), Result::notStarted) << "nothing registered yet";
+    EXPECT_EQ (classFactory (GetParam().identifier, &factory), Result::notRegistered);
 
     const auto& collection = registered();
     ASSERT_EQ (collection.effects.size(), 1u);
@@ -229,7 +232,7 @@ TEST_P (AaxStandIn, FactoryOfTheRegisteredEffectMakesProcessors)
     EXPECT_EQ (canUnloadNow(), Result::success);
 }
 
-TEST_P (AaxStandIn, KitVersionAndArgumentChecks)
+TEST_P (AaxStandIn, KitVersionArgumentChecksAndStartup)
 {
     std::uint64_t version = 0;
     EXPECT_EQ (sdkVersion (&version), Result::success);
@@ -237,8 +240,13 @@ TEST_P (AaxStandIn, KitVersionAndArgumentChecks)
     EXPECT_EQ (sdkVersion (nullptr), Result::invalidArgument);
     EXPECT_EQ (registerPlugin (nullptr), Result::invalidArgument);
     EXPECT_EQ (effectDescriptions (nullptr), Result::invalidArgument);
+
+    ASSERT_EQ (shutdown(), Result::success);
+    const bm::aax::Collection* collection = nullptr;
+    EXPECT_EQ (registerPlugin (&collection), Result::notStarted);
+    ASSERT_EQ (startup(), Result::success);
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, AaxStandIn, testing::ValuesIn (bundles),
-                          [] (const auto& info) { return testNameOf (info.param.name); });
+                          [] (const auto& row) { return testNameOf (row.param.name); });
 } // namespace

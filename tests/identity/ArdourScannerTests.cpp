@@ -108,5 +108,5 @@ TEST_P (ArdourScanner, IndexesTheBundleWithItsIdentity)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, ArdourScanner, testing::ValuesIn (vst3Bundles),
-                          [] (const auto& info) { return testNameOf (info.param.name); });
+                          [] (const auto& row) { return testNameOf (row.param.name); });
 } // namespace

@@ -1,6 +1,7 @@
 #include "ShellCommandLog.h"
 
 #include <mutex>
+#include <utility>
 
 namespace
 {

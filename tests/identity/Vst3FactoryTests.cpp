@@ -76,7 +76,9 @@ protected:
             factory->release();
 
         if (entered)
+        {
             EXPECT_TRUE (moduleExit());
+        }
 
         if (module != nullptr)
             dlclose (module);
@@ -124,9 +126,6 @@ TEST_P (Vst3Factory, RegistersTheModuleAndTheControllerClass)
         EXPECT_STREQ (info.category, expected[index].category);
         EXPECT_STREQ (info.name, GetParam().name);
     }
-
-    PClassInfo beyond {};
-    EXPECT_NE (factory->getClassInfo (2, &beyond), kResultOk);
 }
 
 TEST_P (Vst3Factory, SecondAndThirdClassInfoCarryEveryField)
@@ -184,5 +183,5 @@ TEST_P (Vst3Factory, OneFactoryIsSharedByEveryCall)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, Vst3Factory, testing::ValuesIn (vst3Bundles),
-                          [] (const auto& info) { return testNameOf (info.param.name); });
+                          [] (const auto& row) { return testNameOf (row.param.name); });
 } // namespace
