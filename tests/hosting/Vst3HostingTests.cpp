@@ -91,15 +91,20 @@ protected:
         return layout;
     }
 
-    static void processBlocks (juce::AudioPluginInstance& instance, int blocks)
+    struct Block
     {
-        juce::AudioBuffer<float> buffer (instance.getTotalNumOutputChannels(), 512);
-        juce::MidiBuffer midi;
+        explicit Block (const juce::AudioProcessor& instance) : audio (instance.getTotalNumOutputChannels(), 512) {}
 
+        juce::AudioBuffer<float> audio;
+        juce::MidiBuffer midi;
+    };
+
+    static void processBlocks (juce::AudioPluginInstance& instance, Block& block, int blocks)
+    {
         for (int i = 0; i < blocks; ++i)
         {
-            buffer.clear();
-            instance.processBlock (buffer, midi);
+            block.audio.clear();
+            instance.processBlock (block.audio, block.midi);
         }
     }
 
@@ -169,7 +174,8 @@ TEST_P (Vst3Hosting, StateSavedByTheHostRestoresAnotherInstance)
     auto* savedTrim = saving->getParameters()[GetParam().trimIndex];
     savedTrim->setValueNotifyingHost (0.59f);
     saving->prepareToPlay (48000.0, 512);
-    processBlocks (*saving, 1);
+    Block block (*saving);
+    processBlocks (*saving, block, 1);
 
     juce::MemoryBlock state;
     saving->getStateInformation (state);
@@ -190,11 +196,16 @@ TEST_P (Vst3Hosting, ProcessesBlocksWithoutAllocating)
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
     instance->prepareToPlay (48000.0, 512);
-    processBlocks (*instance, 2);
+    Block block (*instance);
+    processBlocks (*instance, block, 2);
 
-    AllocationCounter::Scope allocations;
-    processBlocks (*instance, 16);
-    EXPECT_EQ (allocations.allocations(), 0) << "heap allocations on the audio thread in 16 blocks";
+    std::int64_t allocations = 0;
+    {
+        AllocationCounter::Scope counter;
+        processBlocks (*instance, block, 16);
+        allocations = counter.allocations();
+    }
+    EXPECT_EQ (allocations, 0) << "heap allocations on the audio thread in 16 blocks";
 
     instance->releaseResources();
 }
