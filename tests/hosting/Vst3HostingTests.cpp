@@ -182,6 +182,24 @@ TEST_P (Vst3Hosting, StateSavedByTheHostRestoresAnotherInstance)
     saving->releaseResources();
     ASSERT_GT (state.getSize(), 0u);
 
+    // What the host keeps of the plug-in's component starts with its saved-state block: "VC2!",
+    // the length of the XML that follows, the XML on one line, a zero byte; the wrapper's own
+    // data (its bypass) follows.
+    const auto hostState = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (hostState, nullptr);
+    const auto* componentState = hostState->getChildByName ("IComponent");
+    ASSERT_NE (componentState, nullptr);
+    juce::MemoryBlock pluginState;
+    ASSERT_TRUE (pluginState.fromBase64Encoding (componentState->getAllSubText()));
+    ASSERT_GT (pluginState.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (pluginState.getData()), 4), "VC2!");
+    const auto xmlLength = (size_t) pluginState.getBitRange (32, 32);
+    ASSERT_LE (xmlLength + 9, pluginState.getSize());
+    const auto xml = juce::String::fromUTF8 (static_cast<const char*> (pluginState.getData()) + 8, (int) xmlLength);
+    EXPECT_TRUE (xml.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <")) << xml;
+    EXPECT_FALSE (xml.containsChar ('\n')) << xml;
+    EXPECT_EQ (pluginState[8 + xmlLength], 0);
+
     const auto restoring = load();
     ASSERT_NE (restoring, nullptr);
     auto* restoredTrim = restoring->getParameters()[GetParam().trimIndex];
