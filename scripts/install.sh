@@ -42,9 +42,9 @@ mkdir -p "$prefix" 2>/dev/null || true
 if [[ $(id -u) -ne 0 && ! -w "$prefix" ]]; then
     sudo_cmd=(sudo)
 fi
-"${sudo_cmd[@]}" cmake --install "$build"
+"${sudo_cmd[@]}" cmake --install "$build" --strip
 
 echo
 echo "Installed:"
-find "$vst3_dir" "$prefix/lib/brindlemoor" -maxdepth 2 \
+find "$vst3_dir" "$prefix/lib/brindlemoor" -mindepth 1 -maxdepth 2 \
      \( -name '*.vst3' -o -name '*.aaxplugin' -o -name 'BM*Flush' \) 2>/dev/null | sort | sed 's#^#  #'

@@ -33,8 +33,6 @@ struct PropertyValue
 {
     Property property;
     std::int32_t value;
-
-    bool operator== (const PropertyValue& other) const { return property == other.property && value == other.value; }
 };
 
 struct ComponentDescription

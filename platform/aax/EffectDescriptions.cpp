@@ -6,22 +6,26 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
 
+#include <algorithm>
 #include <array>
-#include <utility>
 
 namespace
 {
 using bm::aax::Property;
 using bm::aax::StemFormat;
 
-// The main-bus layouts offered to the processor, each with its stem format.
-const std::array<std::pair<juce::AudioChannelSet, StemFormat>, 3>& candidateLayouts()
+// A main-bus layout offered to the processor, with the stem format that names it to the host.
+struct CandidateLayout
 {
-    static const std::array<std::pair<juce::AudioChannelSet, StemFormat>, 3> layouts {
-        { { juce::AudioChannelSet::disabled(), StemFormat::none },
-          { juce::AudioChannelSet::mono(), StemFormat::mono },
-          { juce::AudioChannelSet::stereo(), StemFormat::stereo } }
-    };
+    juce::AudioChannelSet channels;
+    StemFormat stem;
+};
+
+const std::array<CandidateLayout, 3>& candidateLayouts()
+{
+    static const std::array<CandidateLayout, 3> layouts { { { juce::AudioChannelSet::disabled(), StemFormat::none },
+                                                            { juce::AudioChannelSet::mono(), StemFormat::mono },
+                                                            { juce::AudioChannelSet::stereo(), StemFormat::stereo } } };
     return layouts;
 }
 
@@ -31,16 +35,15 @@ std::int32_t value (StemFormat format)
 }
 
 bm::aax::ComponentDescription describeComponent (const juce::AudioProcessor& processor,
-                                                 const std::pair<juce::AudioChannelSet, StemFormat>& input,
-                                                 const std::pair<juce::AudioChannelSet, StemFormat>& output)
+                                                 const CandidateLayout& input, const CandidateLayout& output)
 {
     return { { { Property::manufacturerId, JucePlugin_AAXManufacturerCode },
                { Property::productId, JucePlugin_AAXProductId },
                { Property::canBypass, JucePlugin_AAXDisableBypass ? 0 : 1 },
-               { Property::inputStemFormat, value (input.second) },
-               { Property::outputStemFormat, value (output.second) },
-               { Property::nativePluginId, processor.getAAXPluginIDForMainBusConfig (input.first, output.first, false) },
-               { Property::audioSuitePluginId, processor.getAAXPluginIDForMainBusConfig (input.first, output.first, true) },
+               { Property::inputStemFormat, value (input.stem) },
+               { Property::outputStemFormat, value (output.stem) },
+               { Property::nativePluginId, processor.getAAXPluginIDForMainBusConfig (input.channels, output.channels, false) },
+               { Property::audioSuitePluginId, processor.getAAXPluginIDForMainBusConfig (input.channels, output.channels, true) },
                { Property::multiMonoSupport, JucePlugin_AAXDisableMultiMono ? 0 : 1 },
                { Property::observesTransportState, 1 } } };
 }
@@ -71,16 +74,19 @@ std::vector<bm::aax::ParameterDescription> describeParameters (juce::AudioProces
     return parameters;
 }
 
+bool isMeter (juce::AudioProcessorParameter::Category category)
+{
+    using Category = juce::AudioProcessorParameter::Category;
+    return category == Category::inputMeter || category == Category::outputMeter
+        || category == Category::compressorLimiterGainReductionMeter || category == Category::expanderGateGainReductionMeter
+        || category == Category::analysisMeter || category == Category::otherMeter;
+}
+
+// Parameters that only show a level are offered to the host as meters.
 int countMeters (juce::AudioProcessor& processor)
 {
-    constexpr auto meterCategoryGroup = 2;
-    int meters = 0;
-
-    for (auto* parameter : processor.getParameters())
-        if (((unsigned) parameter->getCategory() >> 16) == meterCategoryGroup)
-            ++meters;
-
-    return meters;
+    const auto& parameters = processor.getParameters();
+    return (int) std::count_if (parameters.begin(), parameters.end(), [] (auto* parameter) { return isMeter (parameter->getCategory()); });
 }
 
 bm::aax::EffectDescription describeEffect (juce::AudioProcessor& processor)
@@ -102,7 +108,7 @@ bm::aax::EffectDescription describeEffect (juce::AudioProcessor& processor)
 
     for (const auto& input : candidateLayouts())
         for (const auto& output : candidateLayouts())
-            if (supportsMainBuses (processor, input.first, output.first))
+            if (supportsMainBuses (processor, input.channels, output.channels))
                 effect.components.push_back (describeComponent (processor, input, output));
 
     return effect;

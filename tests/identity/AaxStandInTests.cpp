@@ -15,24 +15,17 @@
 
 namespace
 {
-using bm::aax::Property;
-using bm::aax::PropertyValue;
 using bm::aax::Result;
-
-constexpr std::int32_t fourCharCode (const char (&code)[5])
-{
-    return (std::int32_t (code[0]) << 24) | (std::int32_t (code[1]) << 16) | (std::int32_t (code[2]) << 8) | std::int32_t (code[3]);
-}
 
 struct AaxBundle
 {
     const char* name;
     const char* library;
     const char* identifier;
-    const char* productCode;
-    std::uint32_t stemFormat;
-    const char* nativeId;
-    const char* audioSuiteId;
+    std::int32_t productCode;
+    std::int32_t stemFormat;
+    std::int32_t nativeId;
+    std::int32_t audioSuiteId;
     std::vector<std::pair<std::string, std::string>> parameters;
     const char* flusher; // program started when a processor closes, or nullptr
 };
@@ -40,20 +33,13 @@ struct AaxBundle
 std::ostream& operator<< (std::ostream& os, const AaxBundle& bundle) { return os << bundle.name; }
 
 const AaxBundle bundles[] {
-    { "Brindlemoor Send", BM_AAX_BrindlemoorSend, "com.Brindlemoor.BrindlemoorSend", "Eepp", 0x00010002, "jccc", "jycc",
+    { "Brindlemoor Send", BM_AAX_BrindlemoorSend, "com.Brindlemoor.BrindlemoorSend", 0x45657070 /* Eepp */, 0x00010002, 0x6A636363 /* jccc */, 0x6A796363 /* jycc */,
       { { "trim", "Input Gain" }, { "bypass", "Bypass" }, { "MasterBypassID", "Master Bypass" } }, "BMsFlush" },
-    { "Brindlemoor Talkback Receive", BM_AAX_BrindlemoorTalkbackReceive, "com.Brindlemoor.BrindlemoorTalkbackReceive", "Rp9b", 0x00000001, "jcbb", "jybb",
+    { "Brindlemoor Talkback Receive", BM_AAX_BrindlemoorTalkbackReceive, "com.Brindlemoor.BrindlemoorTalkbackReceive", 0x52703962 /* Rp9b */, 0x00000001, 0x6A636262 /* jcbb */, 0x6A796262 /* jybb */,
       { { "trim", "Input Gain" }, { "autoMute", "Auto Mute" }, { "MasterBypassID", "Master Bypass" } }, nullptr },
-    { "Brindlemoor Talkback Send", BM_AAX_BrindlemoorTalkbackSend, "com.Brindlemoor.BrindlemoorTalkbackSend", "Dg1n", 0x00000001, "jcbb", "jybb",
+    { "Brindlemoor Talkback Send", BM_AAX_BrindlemoorTalkbackSend, "com.Brindlemoor.BrindlemoorTalkbackSend", 0x4467316E /* Dg1n */, 0x00000001, 0x6A636262 /* jcbb */, 0x6A796262 /* jybb */,
       { { "trim", "Input Gain" }, { "autoMute", "Auto Mute" }, { "MasterBypassID", "Master Bypass" } }, "BMtbFlush" },
 };
-
-std::int32_t codeOf (const char* text)
-{
-    char code[5] {};
-    std::copy (text, text + 4, code);
-    return fourCharCode (code);
-}
 
 class AaxStandIn : public testing::TestWithParam<AaxBundle>
 {
@@ -150,28 +136,19 @@ TEST_P (AaxStandIn, OneComponentForTheOneAcceptedLayoutWithPropertiesInOrder)
     const auto& components = collection.effects.front().components;
     ASSERT_EQ (components.size(), 1u);
 
-    const auto stem = static_cast<std::int32_t> (GetParam().stemFormat);
-    const std::vector<PropertyValue> expected {
-        { Property::manufacturerId, fourCharCode ("Manu") },
-        { Property::productId, codeOf (GetParam().productCode) },
-        { Property::canBypass, 1 },
-        { Property::inputStemFormat, stem },
-        { Property::outputStemFormat, stem },
-        { Property::nativePluginId, codeOf (GetParam().nativeId) },
-        { Property::audioSuitePluginId, codeOf (GetParam().audioSuiteId) },
-        { Property::multiMonoSupport, 0 },
-        { Property::observesTransportState, 1 },
+    // (property number, value) in the order the host reads them.
+    const auto stem = GetParam().stemFormat;
+    const std::vector<std::pair<std::uint32_t, std::int32_t>> expected {
+        { 11, 0x4D616E75 /* Manu */ }, { 12, GetParam().productCode }, { 60, 1 },
+        { 51, stem }, { 52, stem }, { 13, GetParam().nativeId }, { 14, GetParam().audioSuiteId },
+        { 304, 0 }, { 351, 1 },
     };
-    const std::vector<std::uint32_t> expectedNumbers { 11, 12, 60, 51, 52, 13, 14, 304, 351 };
 
-    ASSERT_EQ (components.front().properties.size(), expected.size());
+    std::vector<std::pair<std::uint32_t, std::int32_t>> properties;
+    for (const auto& property : components.front().properties)
+        properties.emplace_back (static_cast<std::uint32_t> (property.property), property.value);
 
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
-        SCOPED_TRACE (expectedNumbers[i]);
-        EXPECT_EQ (static_cast<std::uint32_t> (components.front().properties[i].property), expectedNumbers[i]);
-        EXPECT_EQ (components.front().properties[i].value, expected[i].value);
-    }
+    EXPECT_EQ (properties, expected);
 
     const bm::aax::ComponentDescription* component = nullptr;
     ASSERT_EQ (registerComponent (0, 0, &component), Result::success);

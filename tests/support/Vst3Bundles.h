@@ -2,7 +2,8 @@
 
 #include <ostream>
 
-// The five VST3 bundles of the build with the identity hosts must read from them.
+// The five VST3 bundles of the build with the identity hosts must read from them. The paths
+// come from bm_target_bundle_paths() of the test target.
 struct Vst3Bundle
 {
     const char* name;
