@@ -18,7 +18,8 @@ struct ParameterRow
 {
     const char* name;
     int steps;
-    std::vector<std::pair<float, const char*>> texts; // normalised value -> text the host shows
+    std::vector<std::pair<float, const char*>> texts;  // normalised value -> text the host shows
+    std::vector<std::pair<const char*, float>> values; // text a user types -> normalised value
 };
 
 struct HostedPlugin
@@ -32,11 +33,12 @@ std::ostream& operator<< (std::ostream& os, const HostedPlugin& plugin) { return
 
 const ParameterRow trim (const char* name)
 {
-    return { name, 301, { { 0.0f, "-30.0" }, { 0.59f, "-12.3" }, { 1.0f, "0.0" } } };
+    return { name, 301, { { 0.0f, "-30.0" }, { 0.59f, "-12.3" }, { 1.0f, "0.0" } }, { { "-12.3", 0.59f }, { "-30", 0.0f } } };
 }
 
-const ParameterRow autoMute { "Auto Mute", 2, { { 0.0f, "Automute Off" }, { 0.49f, "Automute Off" }, { 1.0f, "Automute On" } } };
-const ParameterRow bypass { "Bypass", 2, { { 0.0f, "Off" }, { 1.0f, "On" } } };
+const ParameterRow autoMute { "Auto Mute", 2, { { 0.0f, "Automute Off" }, { 0.49f, "Automute Off" }, { 1.0f, "Automute On" } },
+                              { { "Automute On", 1.0f }, { "Automute Off", 0.0f }, { "On", 0.0f } } };
+const ParameterRow bypass { "Bypass", 2, { { 0.0f, "Off" }, { 1.0f, "On" } }, { { "On", 1.0f }, { "Off", 0.0f }, { "Automute On", 0.0f } } };
 
 const std::vector<HostedPlugin>& hostedPlugins()
 {
@@ -134,6 +136,9 @@ TEST_P (Vst3Hosting, ShowsItsNameAndParametersWithTheWrappersBypass)
 
         for (const auto& [value, text] : expected[i].texts)
             EXPECT_EQ (parameter->getText (value, 1024), text) << "at " << value;
+
+        for (const auto& [text, value] : expected[i].values)
+            EXPECT_NEAR (parameter->getValueForText (text), value, 1.0e-6f) << "for " << text;
     }
 
     auto* wrapperBypass = instance->getBypassParameter();

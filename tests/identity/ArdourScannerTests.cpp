@@ -70,6 +70,9 @@ class ArdourScanner : public testing::TestWithParam<Vst3Bundle>
 protected:
     void SetUp() override
     {
+#if BM_SANITIZED_BUNDLES
+        GTEST_SKIP() << "bundles built with a sanitizer only load into programs built with it";
+#endif
         scanner = findScanner();
 
         if (! scanner.has_value())
