@@ -29,8 +29,8 @@ if(NOT bm_vst3_patch_result EQUAL 0)
     message(FATAL_ERROR "The VST3 wrapper patch does not apply to ${BM_JUCE_MODULES_DIR}:\n${bm_vst3_patch_output}")
 endif()
 
-# bm_use_patched_vst3_wrapper(<VST3 target>): its wrapper finds the patched header before
-# Debian's (the wrapper is the only source such a target compiles).
+# bm_use_patched_vst3_wrapper(<VST3 target>): the target's wrapper sources find the patched
+# header before Debian's (they are the only sources such a target compiles).
 function(bm_use_patched_vst3_wrapper target)
     target_include_directories(${target} BEFORE PRIVATE "${BM_VST3_WRAPPER_INCLUDE_DIR}")
 endfunction()
