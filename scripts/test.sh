@@ -38,5 +38,5 @@ step "Saved-state fuzzer (${BM_FUZZ_SECONDS:=60} s)"
 cmake --preset fuzz
 cmake --build build/fuzz -j "$jobs" --target bm_state_fuzzer
 mkdir -p build/fuzz/corpus
-build/fuzz/tests/fuzz/bm_state_fuzzer -max_total_time="$BM_FUZZ_SECONDS" -print_final_stats=1 \
+build/fuzz/tests/fuzz/bm_state_fuzzer -max_total_time="$BM_FUZZ_SECONDS" -timeout=10 -print_final_stats=1 \
     build/fuzz/corpus tests/fuzz/seeds

@@ -4,6 +4,21 @@ namespace SavedState
 {
 namespace
 {
+// The framework's XML reader never returns from a processing instruction followed by text
+// inside an element. A saved state has none (only the declaration before its root), so a
+// text holding one is refused rather than read.
+bool holdsProcessingInstructionInsideRoot (const juce::String& xmlText)
+{
+    for (int tag = xmlText.indexOfChar ('<'); tag >= 0; tag = xmlText.indexOfChar (tag + 1, '<'))
+    {
+        const auto next = xmlText[tag + 1];
+        if (next != '?' && next != '!')
+            return xmlText.indexOf (tag, "<?") >= 0;
+    }
+
+    return false;
+}
+
 // A restored tree that lacks a parameter must leave it at its current value; left out,
 // the framework would reset it to its default.
 void addMissingParameters (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters)
@@ -47,7 +62,12 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
     if (! juce::CharPointer_UTF8::isValidString (text, textBytes))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (text, textBytes));
+    const auto xmlText = juce::String::fromUTF8 (text, textBytes);
+
+    if (holdsProcessingInstructionInsideRoot (xmlText))
+        return {};
+
+    return juce::parseXML (xmlText);
 }
 
 void write (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destination)

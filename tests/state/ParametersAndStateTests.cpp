@@ -277,6 +277,8 @@ TEST_F (ParametersAndState, ForeignOrBrokenBlocksChangeNothing)
               return makeBlock (0x21324356, (int32_t) good.getNumBytesAsUTF8() + 100, cut);
           }() },
         { "text starting with a zero byte", makeBlock (0x21324356, 4, juce::String()) },
+        { "processing instruction followed by text inside the root",
+          makeBlock (good.replaceFirstOccurrenceOf ("<PARAM", "<?pi?>x<PARAM")) },
         { "text that is not valid UTF-8", [&] {
               auto text = good.substring (0, good.lastIndexOf ("<")).toStdString() + "<\x93\x8c\xc2";
               juce::MemoryOutputStream out;
