@@ -9,6 +9,9 @@ class CrossThreadRequest
 public:
     void raise() noexcept { raised.store (true, std::memory_order_release); }
 
+    // Raised and not yet taken.
+    bool isPending() const noexcept { return raised.load (std::memory_order_acquire); }
+
     // True once per raise.
     bool take() noexcept { return raised.exchange (false, std::memory_order_acq_rel); }
 

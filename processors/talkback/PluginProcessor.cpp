@@ -201,7 +201,8 @@ void BrindlemoorTalkbackAudioProcessor::sendToDevice (const float* block, int nu
     if ((uint64_t) numSamples <= freeSlots)
         toDeviceRing.write (block, (uint64_t) numSamples);
 
-    if (freeSlots <= primingFreeSlots)
+    // A ring still waiting to be emptied by the device side does not count as filled.
+    if (freeSlots <= primingFreeSlots && ! toDeviceRingDiscard.isPending())
         toDevicePrimed = true;
 }
 
