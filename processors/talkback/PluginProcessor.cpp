@@ -3,8 +3,7 @@
 #include "BridgeLevels.h"
 #include "ParameterLayouts.h"
 #include "PluginSettings.h"
-
-#include <chrono>
+#include "WallClock.h"
 
 namespace
 {
@@ -15,12 +14,6 @@ constexpr uint64_t primingFreeSlots = 2048;
 
 // More than 100 ms between blocks: the host stopped calling, the receive side starts over.
 constexpr juce::int64 stalledHostMs = 101;
-
-juce::int64 wallClockMs() noexcept
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
-}
 } // namespace
 
 BrindlemoorTalkbackAudioProcessor::BrindlemoorTalkbackAudioProcessor()
@@ -208,7 +201,7 @@ void BrindlemoorTalkbackAudioProcessor::sendToDevice (const float* block, int nu
 
 void BrindlemoorTalkbackAudioProcessor::restartReceiveIfHostStalled() noexcept
 {
-    const auto now = wallClockMs();
+    const auto now = WallClock::nowMs();
 
     if (now - lastBlockTimeMs >= stalledHostMs)
     {

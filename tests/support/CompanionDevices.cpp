@@ -1,5 +1,7 @@
 #include "CompanionDevices.h"
 
+#include "WallClock.h"
+
 #include "VirtualDeviceType.h"
 #include "VirtualDevices.h"
 
@@ -14,10 +16,31 @@ void usePrivateNamespace()
     setenv ("BM_VDEV_NAMESPACE", name.toRawUTF8(), 1);
 }
 
+namespace
+{
+const int64_t startOfSimulatedTime = WallClock::systemMs();
+
+// On the manual clock, the wall clock follows the device timeline, so that a busy test
+// machine never looks like a stalled host and a simulated pause does.
+int64_t simulatedWallClockMs() noexcept
+{
+    if (! VirtualDevices::isManualClock())
+        return WallClock::systemMs();
+
+    return startOfSimulatedTime + VirtualDevices::manualClockPosition() / 48;
+}
+} // namespace
+
 void useManualClockInPrivateNamespace()
 {
     usePrivateNamespace();
     VirtualDevices::setManualClock (true);
+    WallClock::setSource (&simulatedWallClockMs);
+}
+
+void pauseHost (int milliseconds)
+{
+    VirtualDevices::advanceManualClock (milliseconds * 48);
 }
 
 void install (const juce::StringArray& names)

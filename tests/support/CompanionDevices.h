@@ -14,8 +14,12 @@ namespace CompanionDevices
 // each other's devices nor a user's.
 void usePrivateNamespace();
 
-// usePrivateNamespace, and devices opened from now on run on the manual clock.
+// usePrivateNamespace, and devices opened from now on run on the manual clock, which the
+// stalled-host check's wall clock then follows.
 void useManualClockInPrivateNamespace();
+
+// The host calls nothing for a while; the devices run on.
+void pauseHost (int milliseconds);
 
 void install (const juce::StringArray& names);
 void uninstall (const juce::StringArray& names);

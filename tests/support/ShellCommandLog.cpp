@@ -1,5 +1,6 @@
 #include "ShellCommandLog.h"
 
+#include <atomic>
 #include <dlfcn.h>
 #include <mutex>
 
@@ -7,6 +8,7 @@ namespace
 {
 std::mutex logLock;
 std::vector<std::string> logged;
+std::atomic<bool> commandsRun { false };
 } // namespace
 
 namespace ShellCommandLog
@@ -22,9 +24,15 @@ void clear()
     const std::lock_guard<std::mutex> hold (logLock);
     logged.clear();
 }
+
+void runCommands (bool shouldRun)
+{
+    commandsRun = shouldRun;
+}
 } // namespace ShellCommandLog
 
-// Takes the place of the C library's system() in the test executable, then runs it.
+// Takes the place of the C library's system() in the test executable, and runs the command
+// when the test asked for that.
 extern "C" int system (const char* command)
 {
     if (command != nullptr)
@@ -32,6 +40,9 @@ extern "C" int system (const char* command)
         const std::lock_guard<std::mutex> hold (logLock);
         logged.emplace_back (command);
     }
+
+    if (! commandsRun)
+        return 0;
 
     using SystemFunction = int (*) (const char*);
     static const auto realSystem = reinterpret_cast<SystemFunction> (dlsym (RTLD_NEXT, "system"));

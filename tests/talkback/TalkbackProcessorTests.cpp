@@ -397,7 +397,7 @@ TEST_F (TalkbackFixture, PauseOfMoreThan100MsEmptiesTheReceiveRing)
     const auto before = processBlocks (4, 512);
     ASSERT_EQ (firstNonZero (before), 0u);
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (150));
+    CompanionDevices::pauseHost (150);
     const auto after = processBlocks (30, 512);
 
     // An emptied ring must fill to 6144 again; a kept one would prime at once.
