@@ -106,6 +106,27 @@ static void singleDirectionBlock (benchmark::State& state)
 }
 BENCHMARK (singleDirectionBlock);
 
+// A block while the device is not installed: the send and receive try to open it at every
+// block, the talkback ones only at preparation.
+static void blockWithDeviceMissing (benchmark::State& state)
+{
+    setenv ("BM_VDEV_NAMESPACE", ("bench-missing-" + juce::String (getpid())).toRawUTF8(), 1);
+    VirtualDevices::setManualClock (true);
+
+    std::unique_ptr<ProcessorUnderTest> processor (dynamic_cast<ProcessorUnderTest*> (createPluginFilter()));
+    processor->setRateAndBufferSizeDetails (hostRate, hostBlock);
+    processor->prepareToPlay (hostRate, hostBlock);
+
+    juce::AudioBuffer<float> block (channels, hostBlock);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+        processor->processBlock (block, midi);
+
+    if (processor->deviceConnected)
+        state.SkipWithError ("the device was there");
+}
+BENCHMARK (blockWithDeviceMissing);
+
 // Per channel carried, the one resampler pass of the stream's direction.
 static void lagrangePassesOnly (benchmark::State& state)
 {

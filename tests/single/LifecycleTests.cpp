@@ -29,7 +29,8 @@ TEST_F (SingleDirectionFixture, SecondInstanceLeavesAudioUntouchedAndNamesThePlu
     EXPECT_TRUE (holdsHostSignal (block, hostSamples - 512));
 
     second.reset();
-    EXPECT_FALSE (createProcessor()->onlyInstance) << "the first instance still counts";
+    const auto third = createProcessor();
+    EXPECT_FALSE (third->onlyInstance) << "the first instance still counts";
 }
 
 TEST_F (SingleDirectionFixture, DestructionStartsThisPluginsFlusherOnlyIfItHasOne)

@@ -73,7 +73,7 @@ TEST_F (SingleDirectionFixture, NeitherTheHostNorTheDeviceSideAllocatesOnceRunni
 namespace
 {
 // The companion listening to a device on its own I/O thread: counts the samples it hears
-// that are not near silence.
+// that are not silence.
 class CompanionListener : public juce::AudioIODeviceCallback
 {
 public:
@@ -98,7 +98,7 @@ public:
                                            const juce::AudioIODeviceCallbackContext&) override
     {
         if (numInputs > 0 && inputs[0] != nullptr)
-            loudSamples += std::count_if (inputs[0], inputs[0] + numSamples, [] (float s) { return std::abs (s) > 0.01f; });
+            loudSamples += std::count_if (inputs[0], inputs[0] + numSamples, [] (float s) { return std::abs (s) > 1.0e-4f; });
     }
 
     void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
