@@ -4,6 +4,7 @@
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
 #include "StreamRules.h"
+#include "WallClock.h"
 
 #include <juce_core/juce_core.h>
 
@@ -47,7 +48,7 @@ public:
     // empty rings.
     void restartIfHostStalled() noexcept
     {
-        const auto now = StreamRules::wallClockMs();
+        const auto now = WallClock::nowMs();
 
         if (now - lastBlockTimeMs >= StreamRules::stalledHostMs)
         {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
 // The rules both directions of every plug-in follow between the host and a device.
@@ -12,10 +11,4 @@ constexpr uint64_t primingFreeSlots = 2048;
 
 // More than 100 ms between host blocks: the host stopped calling, the receive side starts over.
 constexpr int64_t stalledHostMs = 101;
-
-inline int64_t wallClockMs() noexcept
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
-}
 } // namespace StreamRules

@@ -3,17 +3,15 @@
 #include "BridgeLevels.h"
 #include "ParameterLayouts.h"
 #include "PluginSettings.h"
+#include "StreamRules.h"
 #include "WallClock.h"
 
 namespace
 {
 InstanceCounter tbCounter;
 
-// A direction delivers once its producer finds no more than this many free slots.
-constexpr uint64_t primingFreeSlots = 2048;
-
-// More than 100 ms between blocks: the host stopped calling, the receive side starts over.
-constexpr juce::int64 stalledHostMs = 101;
+using StreamRules::primingFreeSlots;
+using StreamRules::stalledHostMs;
 } // namespace
 
 BrindlemoorTalkbackAudioProcessor::BrindlemoorTalkbackAudioProcessor()

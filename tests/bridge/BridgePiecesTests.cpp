@@ -7,6 +7,7 @@
 #include "ResamplerTwins.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
+#include "ShellCommandLog.h"
 #include "StatusMessage.h"
 #include "TrimSmoother.h"
 
@@ -104,6 +105,7 @@ TEST (FlusherLaunch, CommandEscapesTheFolderForTheShell)
 
 TEST (FlusherLaunch, ShellStartsTheProgramInAFolderWithSpacesAndSymbols)
 {
+    ShellCommandLog::runCommands (true);
     const auto root = juce::File::createTempFile ("flusher");
     const auto folder = root.getChildFile ("Application Support $HOME 'q' &; (x)");
     ASSERT_TRUE (folder.createDirectory());

@@ -91,7 +91,7 @@ TEST_F (SingleDirectionFixture, PauseOfMoreThan100MsStartsTheStreamOver)
     runUntilPrimed (512);
     ASSERT_FALSE (isSilent (processBlock (512)));
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (150));
+    CompanionDevices::pauseHost (150);
     const auto afterPause = processBlock (512);
     EXPECT_TRUE (isSilent (afterPause));
     EXPECT_FALSE (streamOf (*processor).primed);
