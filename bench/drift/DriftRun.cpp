@@ -59,12 +59,16 @@ private:
     int64_t played = 0;
 };
 
-// The devices of this run, in a namespace of the process's own, on the manual clock.
+// The devices of this run, in a namespace of its own, on the manual clock. A run's own: the
+// flusher that a finished run's processor starts writes silence into "To BM Talkback" on
+// the real clock, and must not meet the next run's devices.
 struct ManualDevices
 {
     ManualDevices()
     {
-        setenv ("BM_VDEV_NAMESPACE", ("drift-" + juce::String (getpid())).toRawUTF8(), 1);
+        static int runs = 0;
+        const auto space = "drift-" + juce::String (getpid()) + "-" + juce::String (++runs);
+        setenv ("BM_VDEV_NAMESPACE", space.toRawUTF8(), 1);
         VirtualDevices::setManualClock (true);
         for (const auto& name : talkbackDevices)
             VirtualDevices::install (name);
@@ -79,7 +83,7 @@ struct ManualDevices
 
 DirectionFaults faultsOf (const StreamFaults& stream)
 {
-    return { stream.silentBlocks(), stream.droppedBlocks(), stream.secondsToFirstFault() };
+    return { stream.silentBlocks(), stream.droppedBlocks(), stream.glitches(), stream.secondsToFirstFault() };
 }
 } // namespace
 

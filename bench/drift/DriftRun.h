@@ -2,6 +2,8 @@
 
 #include "StreamFaults.h"
 
+#include <juce_core/juce_core.h>
+
 // The duplex talkback run on the manual device clock for a stretch of host time while the
 // device's clock runs ppm parts per million fast (positive) or slow (negative) against the
 // host's. The host plays the coded ramp into the processor and the companion plays it into
@@ -18,6 +20,7 @@ struct DirectionFaults
 {
     int64_t silentBlocks;
     int64_t droppedBlocks;
+    int64_t glitches;
     double secondsToFirstFault; // negative when there was none
 };
 

@@ -59,13 +59,14 @@ void StreamFaults::addSample (float sample) noexcept
 
     if (settling > 0)
         settle (position);
-    else if (tracking)
+    else if (followed >= settleSamples)
         check (position);
 
     // Follows the stream, so that rounding never adds up; across the blurred fall it goes
-    // on counting instead.
-    expectedPosition = (tracking && nearFall (expectedPosition) ? wrapped (expectedPosition) : position) + sentPerReceived;
-    tracking = true;
+    // on counting instead. The first samples only set the pace: the interpolator starts
+    // from silence.
+    expectedPosition = (followed > 0 && nearFall (expectedPosition) ? wrapped (expectedPosition) : position) + sentPerReceived;
+    ++followed;
 }
 
 bool StreamFaults::nearFall (double position) noexcept
@@ -95,7 +96,15 @@ void StreamFaults::check (double position) noexcept
 void StreamFaults::settle (double position) noexcept
 {
     if (--settling == 0)
-        dropped += std::max<int64_t> (1, std::llround (std::abs (distance (position, positionWithoutJump)) / blockSize));
+    {
+        const auto jump = std::abs (distance (position, positionWithoutJump));
+
+        // A stream back on its old course lost nothing: a few wrong samples in between.
+        if (jump <= faultFrames)
+            ++glitched;
+        else
+            dropped += std::max<int64_t> (1, std::llround (jump / blockSize));
+    }
 
     positionWithoutJump += sentPerReceived;
 }

@@ -18,7 +18,8 @@ float at (int64_t index) noexcept;
 //  - silent blocks: runs of zero samples (the signal is never zero twice in a row), in
 //    blocks of blockSize, rounded, at least one per run;
 //  - dropped blocks: jumps of the stream's position (lost or repeated samples), in blocks
-//    of blockSize sent samples, rounded, at least one per jump.
+//    of blockSize sent samples, rounded, at least one per jump;
+//  - glitches: samples off the stream's course after which it goes on where it was.
 // Both start counting at the first sample of signal; silence before it is the priming.
 class StreamFaults
 {
@@ -31,6 +32,7 @@ public:
 
     int64_t silentBlocks() const noexcept { return silent; }
     int64_t droppedBlocks() const noexcept { return dropped; }
+    int64_t glitches() const noexcept { return glitched; }
     // Seconds from the first received sample to the first fault; negative while there is none.
     double secondsToFirstFault() const noexcept { return firstFaultSeconds; }
 
@@ -51,12 +53,13 @@ private:
     bool started = false;
     int64_t zeroRun = 0;
 
-    bool tracking = false;
+    int64_t followed = 0; // signal samples so far
     double expectedPosition = 0.0; // in the ramp's period, of the next received sample
     int settling = 0;               // samples until a jump's size is read
     double positionWithoutJump = 0.0;
 
     int64_t silent = 0;
     int64_t dropped = 0;
+    int64_t glitched = 0;
     double firstFaultSeconds = -1.0;
 };

@@ -13,6 +13,7 @@ struct DriftRow
     const char* name;
     double hostRate, ppm;
     bool toDeviceDrops, toDeviceSilences, fromDeviceDrops, fromDeviceSilences;
+    const char* knownFault = nullptr; // a fault of the processor this row shows, until it is fixed
 };
 
 std::ostream& operator<< (std::ostream& os, const DriftRow& row) { return os << row.name; }
@@ -28,7 +29,11 @@ TEST_P (ShortDriftRun, FaultsShowWhereTheDriftPutsThem)
     const auto& row = GetParam();
     const auto result = runDrift ({ row.hostRate, 512, row.ppm, 60.0 });
     ASSERT_TRUE (result.error.isEmpty()) << result.error;
-    EXPECT_EQ (result.receiveRestarts, 0) << "a wall-clock stall restarted the receive side; run again on a quieter machine";
+
+    // The processor's stall check reads the wall clock: a busy machine can stall the run
+    // itself, and then the faults are not the drift's alone.
+    if (result.receiveRestarts > 0)
+        GTEST_SKIP() << "the machine stalled the run for more than 100 ms; the faults cannot be judged";
 
     const auto expectFaults = [] (int64_t count, bool expected, const char* what) {
         if (expected)
@@ -44,16 +49,28 @@ TEST_P (ShortDriftRun, FaultsShowWhereTheDriftPutsThem)
     expectFaults (result.toDevice.silentBlocks, row.toDeviceSilences, "silent device cycles");
     expectFaults (result.fromDevice.droppedBlocks, row.fromDeviceDrops, "device blocks dropped on the way to the host");
     expectFaults (result.fromDevice.silentBlocks, row.fromDeviceSilences, "silent host blocks");
+
+    if (row.knownFault != nullptr && result.toDevice.glitches + result.fromDevice.glitches > 0)
+        GTEST_SKIP() << "known fault: " << row.knownFault << " (" << result.toDevice.glitches << " to the device, "
+                     << result.fromDevice.glitches << " from the device)";
+
+    EXPECT_EQ (result.toDevice.glitches, 0) << "wrong samples on the way to the device";
+    EXPECT_EQ (result.fromDevice.glitches, 0) << "wrong samples on the way to the host";
 }
+
+// After a block that ran short, the resampling direction's counting twin has moved on while
+// its resampler has not (the pull took nothing): from then on the count and the real pass
+// disagree now and then by a sample, and the pass reads one stale sample of its scratch.
+constexpr auto twinsOutOfStep = "counting twin and resampler out of step after a short ring";
 
 INSTANTIATE_TEST_SUITE_P (
     Drifts, ShortDriftRun,
     // A fast device drains the host's ring and overfills its own; a slow one the other way round.
     testing::Values (DriftRow { "noDriftAt44k1", 44100.0, 0.0, false, false, false, false },
                      DriftRow { "noDriftAt48k", 48000.0, 0.0, false, false, false, false },
-                     DriftRow { "fastDeviceAt44k1", 44100.0, 5000.0, false, true, true, false },
-                     DriftRow { "slowDeviceAt44k1", 44100.0, -5000.0, true, false, false, true },
+                     DriftRow { "fastDeviceAt44k1", 44100.0, 5000.0, false, true, true, false, twinsOutOfStep },
+                     DriftRow { "slowDeviceAt44k1", 44100.0, -5000.0, true, false, false, true, twinsOutOfStep },
                      DriftRow { "fastDeviceAt48k", 48000.0, 5000.0, false, true, true, false },
                      DriftRow { "slowDeviceAt48k", 48000.0, -5000.0, true, false, false, true }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& row) { return std::string (row.param.name); });
 } // namespace

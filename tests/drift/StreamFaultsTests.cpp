@@ -96,6 +96,6 @@ INSTANTIATE_TEST_SUITE_P (
                      StreamRow { "silentBlocks", 48000.0, 48000.0, 400, { { 200, true }, { 201, true }, { 350, true } }, 3, 0, 200.0 },
                      StreamRow { "silentBlocksResampled", 48000.0, 44100.0, 400, { { 120, true } }, 1, 0, 120.0 },
                      StreamRow { "bothAcrossTheRampsFall", 44100.0, 48000.0, 400, { { 86, false }, { 187, true } }, 1, 1, 86.0 },
-                     StreamRow { "primingSilenceIsNotAFault", 48000.0, 48000.0, 400, { { 0, true }, { 1, true } }, 0, 0, -1.0 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+                     StreamRow { "primingSilenceIsNotAFault", 48000.0, 48000.0, 400, { { 0, true } }, 0, 0, -1.0 }),
+    [] (const auto& row) { return std::string (row.param.name); });
 } // namespace

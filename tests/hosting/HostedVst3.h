@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Vst3Bundles.h"
-
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -11,12 +9,13 @@
 namespace HostedVst3
 {
 // <bundle>.vst3/Contents/x86_64-linux/<bundle>.so -> <bundle>.vst3
-juce::File bundleFolder (const Vst3Bundle& bundle);
+juce::File bundleFolder (const juce::File& library);
 
-// The one description the scan finds; null, with the reason in error, otherwise.
-std::unique_ptr<juce::PluginDescription> describe (juce::VST3PluginFormat& format, const Vst3Bundle& bundle,
+// The one description the scan of the bundle of a library finds; null, with the reason in
+// error, otherwise.
+std::unique_ptr<juce::PluginDescription> describe (juce::VST3PluginFormat& format, const juce::File& library,
                                                    juce::String& error);
 
-std::unique_ptr<juce::AudioPluginInstance> load (juce::VST3PluginFormat& format, const Vst3Bundle& bundle,
+std::unique_ptr<juce::AudioPluginInstance> load (juce::VST3PluginFormat& format, const juce::File& library,
                                                  double sampleRate, int blockSize, juce::String& error);
 } // namespace HostedVst3

@@ -71,7 +71,7 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
         juce::String error;
-        auto instance = HostedVst3::load (format, GetParam().bundle, 48000.0, 512, error);
+        auto instance = HostedVst3::load (format, juce::File (GetParam().bundle.library), 48000.0, 512, error);
         EXPECT_NE (instance, nullptr) << error;
         return instance;
     }

@@ -6,6 +6,7 @@
 
 #include "AllocationCounter.h"
 #include "HostedVst3.h"
+#include "MessagePump.h"
 #include "NoiseBlock.h"
 #include "TestDevices.h"
 #include "TestNames.h"
@@ -78,7 +79,7 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> load (double rate = 48000.0, int blockSize = 512)
     {
         juce::String error;
-        auto instance = HostedVst3::load (format, bundle(), rate, blockSize, error);
+        auto instance = HostedVst3::load (format, juce::File (bundle().library), rate, blockSize, error);
         EXPECT_NE (instance, nullptr) << error;
         return instance;
     }
@@ -119,13 +120,13 @@ TEST_P (Vst3Torture, OpensAndClosesColdAndWarmRepeatedly)
     {
         juce::VST3PluginFormat freshFormat;
         juce::String error;
-        const auto description = HostedVst3::describe (freshFormat, bundle(), error);
+        const auto description = HostedVst3::describe (freshFormat, juce::File (bundle().library), error);
         ASSERT_NE (description, nullptr) << error;
         ASSERT_NE (freshFormat.createInstanceFromDescription (*description, 48000.0, 512, error), nullptr) << error;
     }
 
     juce::String error;
-    const auto description = HostedVst3::describe (format, bundle(), error);
+    const auto description = HostedVst3::describe (format, juce::File (bundle().library), error);
     ASSERT_NE (description, nullptr) << error;
 
     for (auto warm = 0; warm < 8; ++warm)
@@ -145,7 +146,7 @@ TEST_P (Vst3Torture, OpensAndClosesColdAndWarmRepeatedly)
 TEST_P (Vst3Torture, DescribesItselfAsAnEffectOfItsOwnLayout)
 {
     juce::String error;
-    const auto description = HostedVst3::describe (format, bundle(), error);
+    const auto description = HostedVst3::describe (format, juce::File (bundle().library), error);
     ASSERT_NE (description, nullptr) << error;
 
     EXPECT_EQ (description->name, bundle().name);
@@ -215,13 +216,13 @@ TEST_P (Vst3Torture, EditorOpensAndClosesWhileAudioRuns)
         {
             editor->addToDesktop (0);
             editor->setVisible (true);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+            pumpMessagesFor (250);
             EXPECT_GT (editor->getWidth(), 0);
             EXPECT_GT (editor->getHeight(), 0);
             editor.reset();
         }
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        pumpMessagesFor (50);
     }
 
     stop = true;
@@ -275,6 +276,10 @@ TEST_P (Vst3Torture, RandomParameterValuesSurviveTheSavedStateExactly)
             for (auto* parameter : saving->getParameters())
                 parameter->setValueNotifyingHost (random.nextFloat());
 
+            // The values reach the plug-in's processor with a block, as automation does.
+            saving->prepareToPlay (48000.0, 512);
+            auto noise = noiseFor (*saving);
+            saving->processBlock (noise.refill (512), noise.midi);
             saving->getStateInformation (saved);
 
             for (auto* parameter : saving->getParameters())
@@ -373,7 +378,9 @@ TEST_P (Vst3Torture, FuzzedParameterValuesComeOutClean)
     }
 }
 
-TEST_P (Vst3Torture, StateCallsFromAnotherThreadWhileAudioRuns)
+// VST3 wants state calls on the message thread; a DAW makes them there while its audio
+// thread goes on processing.
+TEST_P (Vst3Torture, StateCallsWhileAudioRunsOnItsOwnThread)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -382,26 +389,39 @@ TEST_P (Vst3Torture, StateCallsFromAnotherThreadWhileAudioRuns)
     instance->getStateInformation (initial);
 
     std::atomic<bool> stop { false };
-    std::atomic<int> stateCalls { 0 };
-    std::thread stateThread ([&] {
-        juce::Random random (0x57a7e);
+    std::atomic<int> blocks { 0 };
+    std::atomic<bool> clean { true }, untouched { true };
+    std::thread audio ([&] {
+        auto noise = noiseFor (*instance);
         while (! stop)
         {
-            juce::MemoryBlock state;
-            instance->getStateInformation (state);
-            instance->setStateInformation (random.nextBool() ? state.getData() : initial.getData(),
-                                           (int) (random.nextBool() ? state.getSize() : initial.getSize()) / (random.nextInt (8) == 0 ? 2 : 1));
-            ++stateCalls;
+            instance->processBlock (noise.refill (512), noise.midi);
+            clean = clean && noise.firstUncleanSample().isEmpty();
+            untouched = untouched && noise.firstChangedSample().isEmpty();
+            ++blocks;
         }
     });
 
-    auto noise = noiseFor (*instance);
-    for (auto b = 0; b < 400 && ! HasFailure(); ++b)
-        processNoise (*instance, noise, 512, "block " + juce::String (b));
+    juce::Random random (0x57a7e);
+    // 200 calls at least, and as many as it takes for 100 blocks to run alongside.
+    for (auto call = 0; call < 200 || blocks < 100; ++call)
+    {
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        const auto& restored = random.nextBool() ? state : initial;
+        // Now and then a block cut short, as a damaged project hands it over.
+        const auto size = (int) restored.getSize() / (random.nextInt (8) == 0 ? 2 : 1);
+        instance->setStateInformation (restored.getData(), size);
+    }
 
     stop = true;
-    stateThread.join();
-    EXPECT_GT (stateCalls.load(), 0);
+    audio.join();
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_TRUE (clean.load()) << "NaN, infinity or denormal out during state calls";
+    if (mustPassAudioUntouched())
+    {
+        EXPECT_TRUE (untouched.load()) << "the host's audio changed during state calls";
+    }
 }
 
 TEST_P (Vst3Torture, DisabledAndReenabledBusesComeOutClean)
