@@ -45,13 +45,18 @@ std::vector<Ratio> processorRows (BenchmarkRuns& runs)
     std::vector<Ratio> rows;
 
     for (const auto& program : runs.programs())
-        for (const auto& name : runs.benchmarksOf (program, ".*(" + blockSuffix + "|" + coreSuffix + ")$"))
+    {
+        const auto names = runs.benchmarksOf (program);
+
+        for (const auto& name : names)
             if (name.endsWith (blockSuffix))
             {
                 const auto stem = name.dropLastCharacters (blockSuffix.length());
-                rows.push_back ({ stem + " block vs Lagrange core", program, name, stem + coreSuffix, Kind::cost, 3.0,
-                                  "a benchmark " + stem + coreSuffix });
+
+                if (names.contains (stem + coreSuffix))
+                    rows.push_back ({ stem + " block vs Lagrange core", program, name, stem + coreSuffix, Kind::cost, 3.0, {} });
             }
+    }
 
     return rows;
 }
@@ -91,7 +96,7 @@ int main()
     for (auto& row : processorRows (runs))
         rows.push_back (std::move (row));
 
-    // Every program runs before the table prints, so the table stays in one piece.
+    // Every program has run (once) before the table prints, so the table stays in one piece.
     for (const auto& row : rows)
         runs.nanoseconds (row.program, row.subject);
 

@@ -25,13 +25,12 @@ juce::StringArray BenchmarkRuns::programs() const
     return names;
 }
 
-const BenchmarkRuns::Run& BenchmarkRuns::run (const juce::String& program, const juce::String& filter)
+const BenchmarkRuns::Run& BenchmarkRuns::run (const juce::String& program)
 {
-    const auto key = program + "\n" + filter;
-    if (const auto found = runs.find (key); found != runs.end())
+    if (const auto found = runs.find (program); found != runs.end())
         return found->second;
 
-    auto& result = runs[key];
+    auto& result = runs[program];
     const auto executable = folder.getChildFile (program);
 
     if (! executable.existsAsFile())
@@ -41,7 +40,7 @@ const BenchmarkRuns::Run& BenchmarkRuns::run (const juce::String& program, const
     std::fflush (stdout);
 
     juce::ChildProcess child;
-    if (! child.start (juce::StringArray { executable.getFullPathName(), "--benchmark_format=json", "--benchmark_filter=" + filter },
+    if (! child.start (juce::StringArray { executable.getFullPathName(), "--benchmark_format=json" },
                        juce::ChildProcess::wantStdOut))
         return result;
 
@@ -58,14 +57,14 @@ const BenchmarkRuns::Run& BenchmarkRuns::run (const juce::String& program, const
     return result;
 }
 
-double BenchmarkRuns::nanoseconds (const juce::String& program, const juce::String& benchmark, const juce::String& filter)
+double BenchmarkRuns::nanoseconds (const juce::String& program, const juce::String& benchmark)
 {
-    const auto& result = run (program, filter);
+    const auto& result = run (program);
     const auto found = result.nanoseconds.find (benchmark);
     return found != result.nanoseconds.end() ? found->second : -1.0;
 }
 
-juce::StringArray BenchmarkRuns::benchmarksOf (const juce::String& program, const juce::String& filter)
+juce::StringArray BenchmarkRuns::benchmarksOf (const juce::String& program)
 {
-    return run (program, filter).names;
+    return run (program).names;
 }

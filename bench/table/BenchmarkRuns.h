@@ -10,12 +10,12 @@ class BenchmarkRuns
 public:
     explicit BenchmarkRuns (juce::File folder);
 
-    // Nanoseconds per iteration of a benchmark of a program, run on first use (only the
-    // benchmarks the filter matches); negative when the program or benchmark is not there.
-    double nanoseconds (const juce::String& program, const juce::String& benchmark, const juce::String& filter = ".");
+    // Nanoseconds per iteration of a benchmark of a program, the program run once, on first
+    // use; negative when the program or benchmark is not there.
+    double nanoseconds (const juce::String& program, const juce::String& benchmark);
 
-    // The names of a program's benchmarks that the filter matches, in the program's order.
-    juce::StringArray benchmarksOf (const juce::String& program, const juce::String& filter);
+    // The names of a program's benchmarks, in the program's order.
+    juce::StringArray benchmarksOf (const juce::String& program);
 
     // bm_*_bench programs in the folder.
     juce::StringArray programs() const;
@@ -27,8 +27,8 @@ private:
         std::map<juce::String, double> nanoseconds;
     };
 
-    const Run& run (const juce::String& program, const juce::String& filter);
+    const Run& run (const juce::String& program);
 
     juce::File folder;
-    std::map<juce::String, Run> runs; // by program and filter
+    std::map<juce::String, Run> runs; // by program
 };
