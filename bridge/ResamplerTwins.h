@@ -28,12 +28,19 @@ struct ResamplerTwins
     }
 
     // Takes numInputs samples of the channel's ring into readScratch and resamples them into
-    // destination; false, with nothing taken or written, when the ring holds fewer.
+    // destination; false when the ring holds fewer: then nothing is taken, the destination is
+    // silent, and the resampler has run over silence, so that it stays in step with its
+    // counting twin (out of step, every later block would be resampled from the wrong place).
     bool pull (size_t channel, RingBufferT<float>& ring, int numInputs, double speedRatio,
                float* readScratch, float* destination, int numOutputs) noexcept
     {
         if (ring.availableToRead() < (uint64_t) numInputs)
+        {
+            juce::FloatVectorOperations::clear (readScratch, numInputs);
+            resamplers[channel].process (speedRatio, readScratch, destination, numOutputs);
+            juce::FloatVectorOperations::clear (destination, numOutputs);
             return false;
+        }
 
         ring.read (readScratch, (uint64_t) numInputs);
         resamplers[channel].process (speedRatio, readScratch, destination, numOutputs);

@@ -349,19 +349,33 @@ TEST (ResamplerTwins, CountingTwinTakesWhatTheRealPassTakes)
     }
 }
 
-TEST (ResamplerTwins, TooLittleInTheRingTakesAndWritesNothing)
+TEST (ResamplerTwins, TooLittleInTheRingTakesNothingPlaysSilenceAndKeepsTheTwinsInStep)
 {
     RingBufferT<float> ring;
     ring.resize (8192);
     std::vector<float> samples (100, 0.5f);
     ring.write (samples.data(), 100);
 
-    ResamplerTwins<2> twins;
-    std::vector<float> taken (600, 7.0f), output (512, 9.0f);
-    EXPECT_FALSE (twins.pull (1, ring, 101, 1.0, taken.data(), output.data(), 512));
+    ResamplerTwins<1> twins;
+    std::vector<float> scratch (1200), taken (1200, 7.0f), output (512, 9.0f);
+    const double ratio = 44100.0 / 48000.0;
+
+    const auto needed = twins.countInputs (ratio, scratch.data(), 512);
+    EXPECT_FALSE (twins.pull (0, ring, needed, ratio, taken.data(), output.data(), 512));
     EXPECT_EQ (ring.availableToRead(), 100u);
-    EXPECT_EQ (taken[0], 7.0f);
-    EXPECT_EQ (output[0], 9.0f);
+    EXPECT_EQ (output, std::vector<float> (512, 0.0f));
+
+    // Block after block, the count and the real pass still take the same number of inputs
+    // (out of step, they would disagree by one now and then).
+    std::vector<float> input (1200, 0.25f), resampled (512);
+    int disagreements = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        const auto counted = twins.counter.process (ratio, scratch.data(), scratch.data(), 512);
+        const auto consumed = twins.resamplers[0].process (ratio, input.data(), resampled.data(), 512);
+        disagreements += counted != consumed;
+    }
+    EXPECT_EQ (disagreements, 0);
 }
 
 //==============================================================================

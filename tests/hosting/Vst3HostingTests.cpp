@@ -2,6 +2,7 @@
 // shows of the plug-in, the layouts it may apply, the state it saves, and audio blocks.
 
 #include "AllocationCounter.h"
+#include "HostedVst3.h"
 #include "TestNames.h"
 #include "Vst3Bundles.h"
 
@@ -69,18 +70,8 @@ class Vst3Hosting : public testing::TestWithParam<HostedPlugin>
 protected:
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        // <bundle>.vst3/Contents/x86_64-linux/<bundle>.so -> <bundle>.vst3
-        const auto bundle = juce::File (GetParam().bundle.library).getParentDirectory().getParentDirectory().getParentDirectory();
-
-        juce::OwnedArray<juce::PluginDescription> descriptions;
-        format.findAllTypesForFile (descriptions, bundle.getFullPathName());
-        EXPECT_EQ (descriptions.size(), 1);
-
-        if (descriptions.isEmpty())
-            return {};
-
         juce::String error;
-        auto instance = format.createInstanceFromDescription (*descriptions[0], 48000.0, 512, error);
+        auto instance = HostedVst3::load (format, juce::File (GetParam().bundle.library), 48000.0, 512, error);
         EXPECT_NE (instance, nullptr) << error;
         return instance;
     }
@@ -216,6 +207,9 @@ TEST_P (Vst3Hosting, StateSavedByTheHostRestoresAnotherInstance)
 
 TEST_P (Vst3Hosting, ProcessesBlocksWithoutAllocating)
 {
+    if (! AllocationGuard::isAvailable())
+        GTEST_SKIP() << "the sanitizer's runtime owns the allocator";
+
     // Send and Receive try to open their missing device at every block, which allocates by
     // design; the torture suite checks them with their devices installed.
     const juce::String name (GetParam().bundle.name);
@@ -228,13 +222,13 @@ TEST_P (Vst3Hosting, ProcessesBlocksWithoutAllocating)
     Block block (*instance);
     processBlocks (*instance, block, 2);
 
-    std::int64_t allocations = 0;
+    int64_t heapCalls = 0;
     {
-        AllocationCounter::Scope counter;
+        AllocationGuard guard;
         processBlocks (*instance, block, 16);
-        allocations = counter.allocations();
+        heapCalls = guard.count();
     }
-    EXPECT_EQ (allocations, 0) << "heap allocations on the audio thread in 16 blocks";
+    EXPECT_EQ (heapCalls, 0) << "heap calls on the audio thread in 16 blocks";
 
     instance->releaseResources();
 }

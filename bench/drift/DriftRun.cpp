@@ -1,0 +1,140 @@
+#include "DriftRun.h"
+
+#include "VirtualDeviceType.h"
+#include "VirtualDevices.h"
+#include "talkback/PluginProcessor.h"
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+constexpr double deviceRate = 48000.0;
+
+const juce::StringArray talkbackDevices { "From BM Talkback", "To BM Talkback" };
+
+// The companion app: plays the coded ramp into "From BM Talkback" and counts what arrives
+// from "To BM Talkback", all at 48 kHz.
+class DriftCompanion : public juce::AudioIODeviceCallback
+{
+public:
+    DriftCompanion (int bufferSize, double hostRate)
+        : received (hostRate / deviceRate, bufferSize, deviceRate)
+    {
+        addVirtualDeviceType (manager);
+        juce::AudioDeviceManager::AudioDeviceSetup setup;
+        setup.inputDeviceName = "To BM Talkback";
+        setup.outputDeviceName = "From BM Talkback";
+        setup.sampleRate = deviceRate;
+        setup.bufferSize = bufferSize;
+        openError = manager.initialise (1, 1, nullptr, false, {}, &setup);
+        manager.addAudioCallback (this);
+    }
+
+    ~DriftCompanion() override
+    {
+        manager.removeAudioCallback (this);
+        manager.closeAudioDevice();
+    }
+
+    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                           int numSamples, const juce::AudioIODeviceCallbackContext&) override
+    {
+        if (numInputs > 0 && inputs[0] != nullptr)
+            received.add (inputs[0], numSamples);
+
+        for (auto i = 0; i < numSamples && numOutputs > 0 && outputs[0] != nullptr; ++i)
+            outputs[0][i] = CodedRamp::at (played++);
+    }
+
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    StreamFaults received;
+    juce::String openError;
+
+private:
+    juce::AudioDeviceManager manager;
+    int64_t played = 0;
+};
+
+// The devices of this run, in a namespace of its own, on the manual clock. A run's own: the
+// flusher that a finished run's processor starts writes silence into "To BM Talkback" on
+// the real clock, and must not meet the next run's devices.
+struct ManualDevices
+{
+    ManualDevices()
+    {
+        static int runs = 0;
+        const auto space = "drift-" + juce::String (getpid()) + "-" + juce::String (++runs);
+        setenv ("BM_VDEV_NAMESPACE", space.toRawUTF8(), 1);
+        VirtualDevices::setManualClock (true);
+        for (const auto& name : talkbackDevices)
+            VirtualDevices::install (name);
+    }
+
+    ~ManualDevices()
+    {
+        for (const auto& name : talkbackDevices)
+            VirtualDevices::uninstall (name);
+    }
+};
+
+DirectionFaults faultsOf (const StreamFaults& stream)
+{
+    return { stream.silentBlocks(), stream.droppedBlocks(), stream.glitches(), stream.secondsToFirstFault() };
+}
+} // namespace
+
+DriftResult runDrift (const DriftSettings& settings)
+{
+    const ManualDevices devices;
+    DriftCompanion companion (settings.blockSize, settings.hostRate);
+
+    if (companion.openError.isNotEmpty())
+        return { {}, {}, 0, companion.openError };
+
+    std::unique_ptr<BrindlemoorTalkbackAudioProcessor> processor (
+        dynamic_cast<BrindlemoorTalkbackAudioProcessor*> (createPluginFilter()));
+    processor->setRateAndBufferSizeDetails (settings.hostRate, settings.blockSize);
+    processor->prepareToPlay (settings.hostRate, settings.blockSize);
+
+    if (! processor->deviceConnected)
+        return { {}, {}, 0, processor->statusMessage.get() };
+
+    StreamFaults hostOutput (deviceRate / settings.hostRate, settings.blockSize, settings.hostRate);
+    juce::AudioBuffer<float> block (1, settings.blockSize);
+    juce::MidiBuffer midi;
+
+    // The device's frames per host block, its clock off by ppm.
+    const auto deviceFramesPerBlock = settings.blockSize * deviceRate / settings.hostRate * (1.0 + settings.ppm * 1.0e-6);
+    const auto blocks = (int64_t) (settings.hostSeconds * settings.hostRate / settings.blockSize);
+    double owedFrames = 0.0;
+    int64_t hostSamples = 0;
+    auto receiveRestarts = 0;
+    auto wasPrimed = false;
+
+    for (int64_t b = 0; b < blocks; ++b)
+    {
+        auto* samples = block.getWritePointer (0);
+        for (auto i = 0; i < settings.blockSize; ++i)
+            samples[i] = CodedRamp::at (hostSamples++);
+
+        processor->processBlock (block, midi);
+        hostOutput.add (block.getReadPointer (0), settings.blockSize);
+
+        const bool primed = processor->fromDevicePrimed;
+        if (wasPrimed && ! primed)
+            ++receiveRestarts;
+        wasPrimed = primed;
+
+        owedFrames += deviceFramesPerBlock;
+        const auto frames = (int) owedFrames;
+        owedFrames -= frames;
+        VirtualDevices::advanceManualClock (frames);
+    }
+
+    processor.reset();
+    return { faultsOf (companion.received), faultsOf (hostOutput), receiveRestarts, {} };
+}

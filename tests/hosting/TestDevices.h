@@ -1,0 +1,13 @@
+#pragma once
+
+// The companion's four devices for the hosted bundles, in a namespace of this test process's
+// own. The bundles carry their own copy of the device code, so the devices are installed and
+// removed the way the companion does it: by running bmdev.
+namespace TestDevices
+{
+// Before any bundle opens a device.
+void usePrivateNamespace();
+
+void installAll();
+void uninstallAll();
+} // namespace TestDevices
