@@ -1,0 +1,227 @@
+#include "DeviceSegment.h"
+
+#include "DeviceMessages.h"
+#include "DeviceNaming.h"
+#include "DeviceTimeline.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr mode_t segmentPermissions = 0660;
+
+SegmentLayout* mapSegment (int descriptor)
+{
+    auto* address = mmap (nullptr, sizeof (SegmentLayout), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+    return address == MAP_FAILED ? nullptr : static_cast<SegmentLayout*> (address);
+}
+
+bool processIsRunning (int processId)
+{
+    return kill (processId, 0) == 0 || errno == EPERM;
+}
+
+bool isUsable (const SegmentLayout& layout)
+{
+    return layout.magic.load (std::memory_order_acquire) == SegmentLayout::expectedMagic
+        && layout.version == SegmentLayout::currentVersion
+        && layout.epochNs % DeviceTimeline::nanosecondsPerSecond == 0;
+}
+} // namespace
+
+DeviceSegment::DeviceSegment (SegmentLayout& mapped) : layout (mapped) {}
+
+DeviceSegment::~DeviceSegment()
+{
+    if (clientSlot >= 0)
+        layout.clients[clientSlot].processId.store (0, std::memory_order_release);
+
+    munmap (&layout, sizeof (SegmentLayout));
+}
+
+std::unique_ptr<DeviceSegment> DeviceSegment::open (const juce::String& deviceName, juce::String& error)
+{
+    const auto descriptor = shm_open (DeviceNaming::segmentName (deviceName).toRawUTF8(), O_RDWR, 0);
+
+    if (descriptor < 0)
+    {
+        error = errno == ENOENT ? DeviceMessages::notInstalled (deviceName)
+                                : DeviceMessages::systemError (deviceName, "cannot be opened");
+        return {};
+    }
+
+    struct stat status {};
+    const auto bigEnough = fstat (descriptor, &status) == 0 && status.st_size >= off_t (sizeof (SegmentLayout));
+    auto* layout = bigEnough ? mapSegment (descriptor) : nullptr;
+    close (descriptor);
+
+    if (layout == nullptr || ! isUsable (*layout))
+    {
+        if (layout != nullptr)
+            munmap (layout, sizeof (SegmentLayout));
+
+        error = DeviceMessages::notUsable (deviceName);
+        return {};
+    }
+
+    std::unique_ptr<DeviceSegment> segment (new DeviceSegment (*layout));
+
+    if (segment->isRemoved())
+    {
+        error = DeviceMessages::removed (deviceName);
+        return {};
+    }
+
+    return segment;
+}
+
+juce::Result DeviceSegment::create (const juce::String& deviceName)
+{
+    const auto descriptor = shm_open (DeviceNaming::segmentName (deviceName).toRawUTF8(),
+                                      O_RDWR | O_CREAT | O_EXCL,
+                                      segmentPermissions);
+
+    if (descriptor < 0)
+        return errno == EEXIST ? juce::Result::ok()
+                               : juce::Result::fail (DeviceMessages::systemError (deviceName, "cannot be installed"));
+
+    fchmod (descriptor, segmentPermissions); // the creation mode went through the umask
+
+    SegmentLayout* layout = nullptr;
+
+    if (ftruncate (descriptor, off_t (sizeof (SegmentLayout))) == 0)
+        layout = mapSegment (descriptor);
+
+    if (layout == nullptr)
+    {
+        const auto result = juce::Result::fail (DeviceMessages::systemError (deviceName, "cannot be installed"));
+        close (descriptor);
+        shm_unlink (DeviceNaming::segmentName (deviceName).toRawUTF8());
+        return result;
+    }
+
+    close (descriptor);
+
+    // The truncated memory is all zeros: a silent ring, no clients, not removed.
+    new (layout) SegmentLayout;
+    layout->version = SegmentLayout::currentVersion;
+    const auto now = DeviceTimeline::nowNs();
+    layout->epochNs = now - now % DeviceTimeline::nanosecondsPerSecond;
+    layout->magic.store (SegmentLayout::expectedMagic, std::memory_order_release);
+
+    munmap (layout, sizeof (SegmentLayout));
+    return juce::Result::ok();
+}
+
+juce::Result DeviceSegment::remove (const juce::String& deviceName)
+{
+    const auto name = DeviceNaming::segmentName (deviceName);
+    const auto descriptor = shm_open (name.toRawUTF8(), O_RDWR, 0);
+
+    if (descriptor < 0)
+        return juce::Result::fail (errno == ENOENT ? DeviceMessages::notInstalled (deviceName)
+                                                   : DeviceMessages::systemError (deviceName, "cannot be removed"));
+
+    struct stat status {};
+
+    if (fstat (descriptor, &status) == 0 && status.st_size >= off_t (sizeof (SegmentLayout)))
+    {
+        if (auto* layout = mapSegment (descriptor))
+        {
+            layout->removed.store (1, std::memory_order_release);
+            munmap (layout, sizeof (SegmentLayout));
+        }
+    }
+
+    close (descriptor);
+
+    if (shm_unlink (name.toRawUTF8()) != 0 && errno != ENOENT)
+        return juce::Result::fail (DeviceMessages::systemError (deviceName, "cannot be removed"));
+
+    return juce::Result::ok();
+}
+
+bool DeviceSegment::exists (const juce::String& deviceName)
+{
+    const auto descriptor = shm_open (DeviceNaming::segmentName (deviceName).toRawUTF8(), O_RDONLY, 0);
+
+    if (descriptor < 0)
+        return false;
+
+    close (descriptor);
+    return true;
+}
+
+void DeviceSegment::registerClient (uint32_t directions, int bufferSize)
+{
+    const auto claim = [this] (int index, int32_t expected)
+    {
+        return layout.clients[index].processId.compare_exchange_strong (expected, ClientSlot::beingFilled);
+    };
+
+    for (int pass = 0; pass < 2 && clientSlot < 0; ++pass)
+    {
+        for (int index = 0; index < SegmentLayout::maxClients && clientSlot < 0; ++index)
+        {
+            // The second pass takes over the entries of processes that ended without closing.
+            const auto owner = layout.clients[index].processId.load();
+            const auto takeable = pass == 0 ? owner == 0 : owner > 0 && ! processIsRunning (owner);
+
+            if (takeable && claim (index, owner))
+                clientSlot = index;
+        }
+    }
+
+    if (clientSlot < 0)
+        return; // the table is only for listing: a full one does not stop the device
+
+    auto& slot = layout.clients[clientSlot];
+    slot.bufferSize.store (bufferSize);
+    slot.directions.store (directions);
+
+    char name[ClientSlot::nameLength] {};
+    std::strncpy (name, program_invocation_short_name, sizeof (name) - 1);
+
+    for (int index = 0; index < ClientSlot::nameLength; ++index)
+        slot.processName[index].store (name[index]);
+
+    slot.processId.store (int32_t (getpid()), std::memory_order_release);
+}
+
+std::vector<ClientInfo> DeviceSegment::clients() const
+{
+    std::vector<ClientInfo> found;
+
+    for (auto& slot : layout.clients)
+    {
+        const auto processId = slot.processId.load (std::memory_order_acquire);
+
+        if (processId <= 0)
+            continue;
+
+        char name[ClientSlot::nameLength];
+
+        for (int index = 0; index < ClientSlot::nameLength; ++index)
+            name[index] = slot.processName[index].load();
+
+        name[ClientSlot::nameLength - 1] = 0;
+
+        ClientInfo info;
+        info.processId = processId;
+        info.processName = juce::String (juce::CharPointer_UTF8 (name));
+        info.reads = (slot.directions.load() & clientReads) != 0;
+        info.writes = (slot.directions.load() & clientWrites) != 0;
+        info.bufferSize = slot.bufferSize.load();
+        info.running = processIsRunning (processId);
+        found.push_back (info);
+    }
+
+    return found;
+}

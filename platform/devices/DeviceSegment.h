@@ -1,0 +1,92 @@
+#pragma once
+
+#include "VirtualDeviceFormat.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One process's entry in a device's table of clients, for the companion's listing.
+struct ClientSlot
+{
+    static constexpr int32_t beingFilled = -1;
+    static constexpr int nameLength = 32;
+
+    std::atomic<int32_t> processId; // 0: free
+    std::atomic<int32_t> bufferSize;
+    std::atomic<uint32_t> directions;
+    std::atomic<char> processName[nameLength];
+};
+
+// The shared memory of one installed device, laid out alike in every process.
+struct SegmentLayout
+{
+    static constexpr uint32_t expectedMagic = 0x42'4d'56'44; // "BMVD"
+    static constexpr uint32_t currentVersion = 1;
+    static constexpr int maxClients = 16;
+
+    std::atomic<uint32_t> magic; // set last by the installer
+    uint32_t version;
+    int64_t epochNs; // whole seconds of CLOCK_MONOTONIC, so timelines differ by whole frames
+    std::atomic<uint32_t> removed;
+    ClientSlot clients[maxClients];
+    std::atomic<float> ring[VirtualDeviceFormat::numChannels][VirtualDeviceFormat::ringFrames];
+};
+
+static_assert (std::atomic<float>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free
+                   && std::atomic<int32_t>::is_always_lock_free && std::atomic<char>::is_always_lock_free,
+               "the segment is shared between processes");
+
+enum ClientDirection : uint32_t
+{
+    clientReads = 1,
+    clientWrites = 2
+};
+
+struct ClientInfo
+{
+    int processId = 0;
+    juce::String processName;
+    bool reads = false, writes = false;
+    int bufferSize = 0;
+    bool running = false; // false for a process that ended without closing the device
+};
+
+// A process's mapping of one device's segment, and the device's life on the system.
+class DeviceSegment
+{
+public:
+    // Maps an installed device (canonical name); on failure returns nothing and sets a
+    // text naming the device.
+    static std::unique_ptr<DeviceSegment> open (const juce::String& deviceName, juce::String& error);
+
+    // Creates the segment; an installed device is left as it is.
+    static juce::Result create (const juce::String& deviceName);
+
+    // Marks the segment removed, so that open clients stop, then unlinks it.
+    static juce::Result remove (const juce::String& deviceName);
+
+    static bool exists (const juce::String& deviceName);
+
+    ~DeviceSegment();
+
+    DeviceSegment (const DeviceSegment&) = delete;
+    DeviceSegment& operator= (const DeviceSegment&) = delete;
+
+    // Enters this process in the table of clients until the mapping goes.
+    void registerClient (uint32_t directions, int bufferSize);
+    std::vector<ClientInfo> clients() const;
+
+    bool isRemoved() const noexcept { return layout.removed.load (std::memory_order_acquire) != 0; }
+    int64_t epochNs() const noexcept { return layout.epochNs; }
+    std::atomic<float>* channel (int index) noexcept { return layout.ring[index]; }
+
+private:
+    explicit DeviceSegment (SegmentLayout&);
+
+    SegmentLayout& layout;
+    int clientSlot = -1;
+};

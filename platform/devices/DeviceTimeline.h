@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+// The 48 kHz timeline that every process shares: frames counted from a segment's
+// epoch on CLOCK_MONOTONIC.
+namespace DeviceTimeline
+{
+constexpr int64_t nanosecondsPerSecond = 1'000'000'000;
+
+int64_t nowNs() noexcept;
+
+// The first nanosecond at which the frame has begun, so that a thread woken then
+// finds the frame reached.
+int64_t framesToNs (int64_t frames) noexcept;
+
+// Whole frames elapsed in a non-negative span of nanoseconds.
+int64_t nsToFrames (int64_t ns) noexcept;
+
+timespec toTimespec (int64_t ns) noexcept;
+} // namespace DeviceTimeline

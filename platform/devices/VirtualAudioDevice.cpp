@@ -1,0 +1,343 @@
+#include "VirtualAudioDevice.h"
+
+#include "DeviceMessages.h"
+#include "DeviceTimeline.h"
+#include "ManualClock.h"
+#include "VirtualDeviceType.h"
+#include "VirtualDevices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace
+{
+using VirtualDeviceFormat::loopbackLatencyFrames;
+using VirtualDeviceFormat::numChannels;
+using VirtualDeviceFormat::ringFrames;
+
+// Output samples are preset to a NaN that no arithmetic produces; a sample that still
+// holds it after the callback was not written by the client (the receive plug-ins
+// never write their outputs) and must not overwrite another client's audio.
+constexpr uint32_t untouchedBits = 0x7fc0beef;
+
+float untouchedSample() noexcept
+{
+    float sample;
+    std::memcpy (&sample, &untouchedBits, sizeof (sample));
+    return sample;
+}
+
+bool isUntouched (float sample) noexcept
+{
+    uint32_t bits;
+    std::memcpy (&bits, &sample, sizeof (bits));
+    return bits == untouchedBits;
+}
+
+size_t ringIndex (int64_t position) noexcept
+{
+    return size_t (uint64_t (position) & uint64_t (ringFrames - 1));
+}
+
+juce::BigInteger channelMask (const int* channelIndex, int count)
+{
+    juce::BigInteger mask;
+
+    for (int index = 0; index < count; ++index)
+        mask.setBit (channelIndex[index]);
+
+    return mask;
+}
+} // namespace
+
+VirtualAudioDevice::VirtualAudioDevice (const juce::String& outputName, const juce::String& inputName)
+    : juce::AudioIODevice (outputName.isNotEmpty() ? outputName : inputName, VirtualDeviceType::typeName),
+      outputDeviceName (outputName),
+      inputDeviceName (inputName)
+{
+}
+
+VirtualAudioDevice::~VirtualAudioDevice()
+{
+    close();
+}
+
+juce::StringArray VirtualAudioDevice::getOutputChannelNames()
+{
+    return outputDeviceName.isEmpty() ? juce::StringArray() : juce::StringArray { "Left", "Right" };
+}
+
+juce::StringArray VirtualAudioDevice::getInputChannelNames()
+{
+    return inputDeviceName.isEmpty() ? juce::StringArray() : juce::StringArray { "Left", "Right" };
+}
+
+juce::Array<double> VirtualAudioDevice::getAvailableSampleRates()
+{
+    return { double (VirtualDeviceFormat::sampleRate) };
+}
+
+juce::Array<int> VirtualAudioDevice::getAvailableBufferSizes()
+{
+    return VirtualDevices::bufferSizes();
+}
+
+int VirtualAudioDevice::getDefaultBufferSize()
+{
+    return VirtualDeviceFormat::defaultBufferSize;
+}
+
+juce::String VirtualAudioDevice::open (const juce::BigInteger& inputChannels,
+                                       const juce::BigInteger& outputChannels,
+                                       double sampleRate,
+                                       int bufferSizeSamples)
+{
+    close();
+
+    if (std::abs (sampleRate - VirtualDeviceFormat::sampleRate) > 0.5)
+        return lastError = DeviceMessages::unsupportedSampleRate (getName(), sampleRate);
+
+    if (! VirtualDeviceFormat::isBufferSize (bufferSizeSamples))
+        return lastError = DeviceMessages::unsupportedBufferSize (getName(), bufferSizeSamples);
+
+    bufferSize = bufferSizeSamples;
+    lastError = mapSegments (inputChannels, outputChannels);
+
+    if (lastError.isNotEmpty())
+    {
+        close();
+        return lastError;
+    }
+
+    input.buffer.setSize (input.numChannels, bufferSize);
+    output.buffer.setSize (output.numChannels, bufferSize);
+    manualClock = ManualClock::instance().isEnabled();
+
+    // Epochs are whole seconds, so the two timelines differ by whole frames; the
+    // manual clock is one timeline for every device.
+    const auto* timeline = output.segment != nullptr ? output.segment : input.segment;
+    inputPositionOffset = manualClock || input.segment == nullptr
+                            ? 0
+                            : (timeline->epochNs() - input.segment->epochNs()) / DeviceTimeline::nanosecondsPerSecond
+                                  * VirtualDeviceFormat::sampleRate;
+
+    removed.store (false);
+    opened.store (true);
+    return {};
+}
+
+juce::String VirtualAudioDevice::mapSegments (const juce::BigInteger& inputChannels,
+                                              const juce::BigInteger& outputChannels)
+{
+    const auto mapSide = [this] (Side& side, const juce::String& deviceName, const juce::BigInteger& channels) -> juce::String
+    {
+        if (deviceName.isEmpty())
+            return {};
+
+        if (deviceName == inputDeviceName && input.segment != nullptr)
+        {
+            side.segment = input.segment;
+        }
+        else
+        {
+            juce::String error;
+            auto segment = DeviceSegment::open (deviceName, error);
+
+            if (segment == nullptr)
+                return error;
+
+            side.segment = segment.get();
+            segments.push_back (std::move (segment));
+        }
+
+        side.removedText = DeviceMessages::removed (deviceName);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            if (channels[channel])
+                side.channelIndex[side.numChannels++] = channel;
+
+        return {};
+    };
+
+    auto error = mapSide (input, inputDeviceName, inputChannels);
+
+    if (error.isEmpty())
+        error = mapSide (output, outputDeviceName, outputChannels);
+
+    if (error.isEmpty())
+        for (auto& segment : segments)
+            segment->registerClient ((segment.get() == input.segment ? clientReads : 0u)
+                                         | (segment.get() == output.segment ? clientWrites : 0u),
+                                     bufferSize);
+
+    return error;
+}
+
+void VirtualAudioDevice::close()
+{
+    stop();
+    opened.store (false);
+    segments.clear();
+    input = {};
+    output = {};
+}
+
+bool VirtualAudioDevice::isOpen()
+{
+    return opened.load() && ! removed.load();
+}
+
+void VirtualAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
+{
+    if (! isOpen() || newCallback == nullptr || newCallback == callback)
+        return;
+
+    stop();
+    newCallback->audioDeviceAboutToStart (this);
+    callback = newCallback;
+    playing.store (true);
+
+    if (manualClock)
+        ManualClock::instance().add (*this, bufferSize);
+    else
+        realTimeClock = std::make_unique<RealTimeClock> (static_cast<ClockedDevice&> (*this),
+                                                         bufferSize,
+                                                         (output.segment != nullptr ? output.segment : input.segment)->epochNs());
+}
+
+void VirtualAudioDevice::stop()
+{
+    if (callback == nullptr)
+        return;
+
+    if (manualClock)
+        ManualClock::instance().remove (*this);
+    else
+        realTimeClock.reset();
+
+    playing.store (false);
+    std::exchange (callback, nullptr)->audioDeviceStopped();
+}
+
+bool VirtualAudioDevice::isPlaying()
+{
+    return playing.load();
+}
+
+juce::String VirtualAudioDevice::getLastError()
+{
+    return lastError;
+}
+
+int VirtualAudioDevice::getCurrentBufferSizeSamples()
+{
+    return bufferSize;
+}
+
+double VirtualAudioDevice::getCurrentSampleRate()
+{
+    return VirtualDeviceFormat::sampleRate;
+}
+
+int VirtualAudioDevice::getCurrentBitDepth()
+{
+    return 32;
+}
+
+juce::BigInteger VirtualAudioDevice::getActiveOutputChannels() const
+{
+    return channelMask (output.channelIndex, output.numChannels);
+}
+
+juce::BigInteger VirtualAudioDevice::getActiveInputChannels() const
+{
+    return channelMask (input.channelIndex, input.numChannels);
+}
+
+int VirtualAudioDevice::getOutputLatencyInSamples()
+{
+    return 0;
+}
+
+int VirtualAudioDevice::getInputLatencyInSamples()
+{
+    return loopbackLatencyFrames;
+}
+
+int VirtualAudioDevice::getXRunCount() const noexcept
+{
+    return realTimeClock != nullptr ? realTimeClock->getLateCycleCount() : 0;
+}
+
+bool VirtualAudioDevice::runCycle (int64_t deadlineFrame, const uint64_t* hostTimeNs) noexcept
+{
+    for (auto* side : { &input, &output })
+    {
+        if (side->segment != nullptr && side->segment->isRemoved())
+        {
+            removedText = &side->removedText;
+            return false;
+        }
+    }
+
+    readInput (deadlineFrame);
+
+    for (int index = 0; index < output.numChannels; ++index)
+        std::fill_n (output.buffer.getWritePointer (index), bufferSize, untouchedSample());
+
+    juce::AudioIODeviceCallbackContext context;
+    context.hostTimeNs = hostTimeNs;
+    callback->audioDeviceIOCallbackWithContext (input.buffer.getArrayOfReadPointers(),
+                                                input.numChannels,
+                                                output.buffer.getArrayOfWritePointers(),
+                                                output.numChannels,
+                                                bufferSize,
+                                                context);
+
+    writeOutput (deadlineFrame);
+    return true;
+}
+
+// Input frame i of the cycle due at frame D is the ring's frame D - bufferSize - latency + i.
+void VirtualAudioDevice::readInput (int64_t deadlineFrame) noexcept
+{
+    const auto first = deadlineFrame - bufferSize - loopbackLatencyFrames + inputPositionOffset;
+
+    for (int index = 0; index < input.numChannels; ++index)
+    {
+        const auto* ring = input.segment->channel (input.channelIndex[index]);
+        auto* samples = input.buffer.getWritePointer (index);
+
+        for (int frame = 0; frame < bufferSize; ++frame)
+            samples[frame] = ring[ringIndex (first + frame)].load (std::memory_order_relaxed);
+    }
+}
+
+// Output frame i of the cycle due at frame D overwrites the ring's frame D + i.
+void VirtualAudioDevice::writeOutput (int64_t deadlineFrame) noexcept
+{
+    for (int index = 0; index < output.numChannels; ++index)
+    {
+        auto* ring = output.segment->channel (output.channelIndex[index]);
+        const auto* samples = output.buffer.getReadPointer (index);
+
+        for (int frame = 0; frame < bufferSize; ++frame)
+            if (! isUntouched (samples[frame]))
+                ring[ringIndex (deadlineFrame + frame)].store (samples[frame], std::memory_order_relaxed);
+    }
+}
+
+void VirtualAudioDevice::reportRemoval()
+{
+    removed.store (true);
+    playing.store (false);
+
+    // Copies: the client may delete this device while it handles the report.
+    auto* client = callback;
+    const auto text = *removedText;
+
+    if (client != nullptr)
+        client->audioDeviceError (text);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// The fixed format of every virtual device: what the companion's drivers offer.
+namespace VirtualDeviceFormat
+{
+constexpr int sampleRate = 48000;
+constexpr int numChannels = 2;
+
+// Frames of the loopback ring; a power of two, and shorter than half a second so
+// that the flusher's half second of silence clears it whole.
+constexpr int ringFrames = 16384;
+
+// Distance, in frames of the timeline, between the position an output writes and
+// the position an input reads; it absorbs the I/O threads' wake-up jitter.
+constexpr int loopbackLatencyFrames = 512;
+
+constexpr int smallestBufferSize = 16;
+constexpr int largestBufferSize = 2048;
+constexpr int bufferSizeStep = 32;
+constexpr int defaultBufferSize = 512;
+
+// 16, then every multiple of 32 up to 2048.
+constexpr bool isBufferSize (int frames) noexcept
+{
+    return frames == smallestBufferSize
+        || (frames >= bufferSizeStep && frames <= largestBufferSize && frames % bufferSizeStep == 0);
+}
+
+static_assert ((ringFrames & (ringFrames - 1)) == 0, "ring positions are masked");
+static_assert (ringFrames < sampleRate / 2, "the flusher's half second must cover the ring");
+static_assert (ringFrames >= 2 * largestBufferSize + loopbackLatencyFrames + sampleRate / 10,
+               "a reader must never see a writer's next lap");
+} // namespace VirtualDeviceFormat

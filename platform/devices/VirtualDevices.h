@@ -1,0 +1,79 @@
+#pragma once
+
+#include "DeviceSegment.h"
+#include "VirtualDeviceFormat.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+/*  The companion's side of the virtual devices, and the clock controls for tests.
+
+    A device is installed when its shared-memory segment exists. Segment names carry
+    the namespace of the environment variable BM_VDEV_NAMESPACE ("default" when unset),
+    so that tests and CI never touch a user's devices nor each other's; a child process
+    inherits it.
+
+    Timeline and latency. Every device runs on a 48 kHz timeline of frames (counted
+    from the segment's epoch on CLOCK_MONOTONIC, or, on the manual clock, from 0 when
+    the process starts). A device started at frame S with buffer size B runs its cycles
+    due at S + B, S + 2B, ...; the cycle due at frame D
+      - hands the callback, as input frame i, the ring's frame  D - B - L + i,
+      - writes the callback's output frame i over the ring's frame  D + i,
+    with L = loopbackLatencyFrames(). So the sample that a client writes as output frame i
+    of its cycle due at D is read by a client with buffer size B' as input frame j of its
+    cycle due at D' where  D' - B' - L + j = D + i. For one buffer size B that divides L,
+    on cycles due at the same frames, the block written by the cycle due at D comes
+    back whole as the input of the cycle due at D + B + L.
+
+    Overwrite and repeat. The ring holds ringFrames frames per channel. Output overwrites
+    only the samples a client produced: channels it did not enable, and samples its
+    callback left untouched, keep what the ring held. Nothing else clears the ring, so
+    when a writer stops, readers hear its last ringFrames frames again and again until
+    something overwrites them (which is what the flusher's half second of silence does).
+*/
+class VirtualDevices
+{
+public:
+    // "From BM Talkback", "To BM Talkback", "From BM", "To BM".
+    static const juce::StringArray& allNames();
+
+    // A device's own spelling of a name, matched ignoring case and surrounding spaces;
+    // empty for a name that is no device's.
+    static juce::String canonicalName (const juce::String& name);
+
+    // Installing an installed device changes nothing.
+    static juce::Result install (const juce::String& name);
+
+    // Marks the device removed, so that open clients get audioDeviceError and their
+    // I/O stops, then deletes it.
+    static juce::Result uninstall (const juce::String& name);
+
+    static juce::StringArray installedNames();
+    static bool isInstalled (const juce::String& name);
+
+    // The processes that have the device open; empty for a device not installed.
+    static std::vector<ClientInfo> clientsOf (const juce::String& name);
+
+    static juce::String namespaceName();
+
+    // 16, then every multiple of 32 up to 2048.
+    static const juce::Array<int>& bufferSizes();
+
+    // L of the timeline rule above: 512 frames.
+    static int loopbackLatencyFrames();
+
+    // Process-wide. Devices opened while it is on start no thread: their cycles run
+    // only inside advanceManualClock(). Devices already open keep their clock.
+    static void setManualClock (bool shouldBeManual);
+    static bool isManualClock();
+
+    // Runs, on the calling thread and in deadline order (ties: the device started
+    // first), every cycle of every started manual-clock device of this process that
+    // falls due within the next `frames` frames, then moves the manual timeline on by
+    // `frames`. A device that was removed gets its audioDeviceError from here.
+    static void advanceManualClock (int frames);
+
+    // The manual timeline's current frame.
+    static juce::int64 manualClockPosition();
+};

@@ -1,0 +1,367 @@
+#include "ChildProgram.h"
+#include "DeviceTestSupport.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <thread>
+
+namespace
+{
+constexpr int sampleRate = VirtualDeviceFormat::sampleRate;
+constexpr int ringFrames = VirtualDeviceFormat::ringFrames;
+
+juce::AudioBuffer<float> noise (int frames, juce::int64 seed, float level = 0.5f)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> audio (2, frames);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int frame = 0; frame < frames; ++frame)
+            audio.setSample (channel, frame, (random.nextFloat() * 2.0f - 1.0f) * level);
+
+    return audio;
+}
+
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio)
+{
+    file.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    ASSERT_TRUE (stream->openedOk());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+}
+
+// The file as written by bmdev record: two channels of 32-bit float at 48 kHz.
+juce::AudioBuffer<float> readRecording (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+
+    if (reader == nullptr)
+    {
+        ADD_FAILURE() << "not a WAV file: " << file.getFullPathName();
+        return {};
+    }
+
+    EXPECT_EQ (reader->sampleRate, sampleRate);
+    EXPECT_EQ (reader->numChannels, 2u);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+
+    juce::AudioBuffer<float> audio (2, int (reader->lengthInSamples));
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
+// Where the signal starts in the recording: the lag of the highest cross-correlation
+// between the signal's first frames and the recording.
+int findOffset (const juce::AudioBuffer<float>& recording, const juce::AudioBuffer<float>& signal, int longestLag)
+{
+    constexpr int window = 2048;
+    const auto* recorded = recording.getReadPointer (0);
+    const auto* played = signal.getReadPointer (0);
+    int bestLag = -1;
+    double best = 0.0;
+
+    for (int lag = 0; lag <= juce::jmin (longestLag, recording.getNumSamples() - window); ++lag)
+    {
+        double sum = 0.0;
+
+        for (int frame = 0; frame < window; ++frame)
+            sum += double (recorded[lag + frame]) * played[frame];
+
+        if (sum > best)
+        {
+            best = sum;
+            bestLag = lag;
+        }
+    }
+
+    return bestLag;
+}
+
+// Frames, from the offset on, where the recording differs from the signal.
+int countDifferences (const juce::AudioBuffer<float>& recording, int offset, const juce::AudioBuffer<float>& signal, int frames)
+{
+    int differences = 0;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int frame = 0; frame < frames; ++frame)
+            differences += recording.getSample (channel, offset + frame) != signal.getSample (channel, frame) ? 1 : 0;
+
+    return differences;
+}
+
+void waitForClients (const juce::String& device, size_t count)
+{
+    for (int attempt = 0; attempt < 500 && VirtualDevices::clientsOf (device).size() != count; ++attempt)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    ASSERT_EQ (VirtualDevices::clientsOf (device).size(), count) << device;
+}
+
+class BmdevTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bmdev-" + testNamespace());
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+
+        for (auto& name : VirtualDevices::allNames())
+            ASSERT_TRUE (VirtualDevices::install (name).wasOk());
+    }
+
+    void TearDown() override
+    {
+        for (auto& name : VirtualDevices::installedNames())
+            VirtualDevices::uninstall (name);
+
+        folder.deleteRecursively();
+    }
+
+    ProgramResult bmdev (const juce::StringArray& arguments) { return runBmdev (arguments, folder); }
+    std::unique_ptr<ChildProgram> startInBackground (const juce::StringArray& arguments) { return startBmdev (arguments, folder); }
+    juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
+
+    juce::File folder;
+};
+
+TEST_F (BmdevTest, APlayedSignalIsRecordedByAnotherProcessWithoutGapOrRepeat)
+{
+    const auto signal = noise (sampleRate * 26 / 5, 1); // 5.2 s
+    writeWav (folder.getChildFile ("signal.wav"), signal);
+
+    auto recorder = startInBackground ({ "record", "To BM", path ("recording.wav"), "--seconds", "6.2" });
+    waitForClients ("To BM", 1);
+    const auto played = bmdev ({ "play", "to bm", path ("signal.wav") });
+    ASSERT_EQ (played.exitStatus, 0) << played.errors;
+    ASSERT_EQ (recorder->waitForExit(), 0) << recorder->errors();
+
+    const auto recording = readRecording (folder.getChildFile ("recording.wav"));
+    ASSERT_EQ (recording.getNumSamples(), sampleRate * 31 / 5);
+
+    const auto offset = findOffset (recording, signal, sampleRate);
+    ASSERT_GE (offset, 0);
+    const auto compared = juce::jmin (signal.getNumSamples(), recording.getNumSamples() - offset);
+
+    EXPECT_GE (compared, 5 * sampleRate);
+    EXPECT_EQ (countDifferences (recording, offset, signal, compared), 0) << "offset " << offset;
+}
+
+TEST_F (BmdevTest, AfterThePlayerEndsTheLastRingOfItsAudioRepeats)
+{
+    const auto signal = noise (sampleRate / 2, 2);
+    writeWav (folder.getChildFile ("signal.wav"), signal);
+    ASSERT_EQ (bmdev ({ "play", "From BM", path ("signal.wav") }).exitStatus, 0);
+    ASSERT_EQ (bmdev ({ "record", "From BM", path ("stale.wav"), "--seconds", "1" }).exitStatus, 0);
+
+    const auto recording = readRecording (folder.getChildFile ("stale.wav"));
+    ASSERT_EQ (recording.getNumSamples(), sampleRate);
+
+    // The recording runs through the signal's last ring of frames, lap after lap.
+    juce::AudioBuffer<float> lastRing (2, 2 * ringFrames);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int lap = 0; lap < 2; ++lap)
+            lastRing.copyFrom (channel, lap * ringFrames, signal, channel, signal.getNumSamples() - ringFrames, ringFrames);
+
+    juce::AudioBuffer<float> firstFrames (2, 2048);
+    firstFrames.copyFrom (0, 0, recording, 0, 0, 2048);
+    firstFrames.copyFrom (1, 0, recording, 1, 0, 2048);
+    const auto phase = findOffset (lastRing, firstFrames, ringFrames);
+    ASSERT_GE (phase, 0);
+
+    int differences = 0;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int frame = 0; frame < recording.getNumSamples(); ++frame)
+            differences += recording.getSample (channel, frame) != lastRing.getSample (channel, (phase + frame) % ringFrames) ? 1 : 0;
+
+    EXPECT_EQ (differences, 0);
+}
+
+TEST_F (BmdevTest, LoopCarriesOneDeviceIntoAnother)
+{
+    const auto signal = noise (sampleRate, 3);
+    writeWav (folder.getChildFile ("signal.wav"), signal);
+
+    auto looper = startInBackground ({ "loop", "From BM", "To BM" });
+    auto recorder = startInBackground ({ "record", "To BM", path ("looped.wav"), "--seconds", "2" });
+    waitForClients ("From BM", 1);
+    waitForClients ("To BM", 2);
+    ASSERT_EQ (bmdev ({ "play", "From BM", path ("signal.wav") }).exitStatus, 0);
+    ASSERT_EQ (recorder->waitForExit(), 0) << recorder->errors();
+    looper->interrupt();
+    EXPECT_EQ (looper->waitForExit(), 0) << looper->errors();
+
+    const auto recording = readRecording (folder.getChildFile ("looped.wav"));
+    const auto offset = findOffset (recording, signal, sampleRate);
+    ASSERT_GE (offset, 0);
+    const auto compared = juce::jmin (signal.getNumSamples(), recording.getNumSamples() - offset);
+
+    EXPECT_GE (compared, sampleRate / 2);
+    EXPECT_EQ (countDifferences (recording, offset, signal, compared), 0);
+}
+
+TEST_F (BmdevTest, CtrlCEndsARecordingCleanlyAndFinishesTheFile)
+{
+    auto recorder = startInBackground ({ "record", "From BM Talkback", path ("interrupted.wav") });
+    waitForClients ("From BM Talkback", 1);
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    recorder->interrupt();
+
+    EXPECT_EQ (recorder->waitForExit(), 0) << recorder->errors();
+    EXPECT_TRUE (recorder->output().contains ("Recorded")) << recorder->output();
+    EXPECT_GT (readRecording (folder.getChildFile ("interrupted.wav")).getNumSamples(), sampleRate / 4);
+    EXPECT_TRUE (VirtualDevices::clientsOf ("From BM Talkback").empty());
+}
+
+TEST_F (BmdevTest, UninstallStopsARunningRecordingWithTheRemovalText)
+{
+    auto recorder = startInBackground ({ "record", "To BM Talkback", path ("removed.wav") });
+    waitForClients ("To BM Talkback", 1);
+
+    const auto removal = bmdev ({ "uninstall", "To BM Talkback" });
+    EXPECT_EQ (removal.exitStatus, 0) << removal.errors;
+
+    EXPECT_EQ (recorder->waitForExit (5000), 1);
+    EXPECT_TRUE (recorder->errors().contains ("The virtual device \"To BM Talkback\" was removed.")) << recorder->errors();
+    EXPECT_EQ (readRecording (folder.getChildFile ("removed.wav")).getNumChannels(), 2);
+}
+
+TEST_F (BmdevTest, MeterShowsThePeakLevelInDecibels)
+{
+    juce::AudioBuffer<float> halfScale (2, sampleRate / 2);
+    halfScale.clear();
+
+    for (int frame = 0; frame < halfScale.getNumSamples(); frame += 100)
+        halfScale.setSample (0, frame, 0.5f), halfScale.setSample (1, frame, -0.1f);
+
+    writeWav (folder.getChildFile ("peaks.wav"), halfScale);
+    ASSERT_EQ (bmdev ({ "play", "To BM", path ("peaks.wav") }).exitStatus, 0);
+
+    auto meter = startInBackground ({ "meter", "To BM" });
+    std::this_thread::sleep_for (std::chrono::milliseconds (700));
+    meter->interrupt();
+
+    EXPECT_EQ (meter->waitForExit(), 0) << meter->errors();
+    EXPECT_TRUE (meter->output().contains ("L   -6.0 dB")) << meter->output();
+    EXPECT_TRUE (meter->output().contains ("R  -20.0 dB")) << meter->output();
+}
+
+TEST_F (BmdevTest, InstallUninstallAndListWorkInTheTestNamespace)
+{
+    struct Step
+    {
+        juce::StringArray arguments;
+        int exitStatus;
+        juce::String saying;
+        juce::StringArray installedAfter;
+    };
+
+    const Step steps[] = {
+        { { "uninstall" }, 0, "Removed: From BM Talkback", {} },
+        { { "uninstall" }, 0, "No virtual device is installed.", {} },
+        { { "list" }, 0, "To BM Talkback: not installed", {} },
+        { { "install", "to bm" }, 0, "Installed: To BM", { "To BM" } },
+        { { "install" }, 0, "Already installed: To BM", VirtualDevices::allNames() },
+        { { "list" }, 0, "Namespace: " + testNamespace(), VirtualDevices::allNames() },
+        { { "list" }, 0, "From BM: installed, 0 clients", VirtualDevices::allNames() },
+        { { "uninstall", "From BM", "To BM" }, 0, "Removed: To BM", { "From BM Talkback", "To BM Talkback" } },
+        { { "uninstall", "From BM" }, 1, "The virtual device \"From BM\" is not installed.", { "From BM Talkback", "To BM Talkback" } },
+        { { "install", "From" }, 2, "there is no virtual device \"From\"", { "From BM Talkback", "To BM Talkback" } },
+    };
+
+    for (auto& step : steps)
+    {
+        const auto result = bmdev (step.arguments);
+        const auto context = step.arguments.joinIntoString (" ");
+
+        EXPECT_EQ (result.exitStatus, step.exitStatus) << context;
+        EXPECT_TRUE ((result.output + result.errors).contains (step.saying)) << context << ":\n" << result.output << result.errors;
+        EXPECT_EQ (VirtualDevices::installedNames(), step.installedAfter) << context;
+    }
+}
+
+TEST_F (BmdevTest, ListShowsTheProgramsThatHaveADeviceOpen)
+{
+    auto recorder = startInBackground ({ "record", "From BM", path ("listed.wav"), "--seconds", "3" });
+    waitForClients ("From BM", 1);
+
+    const auto listing = bmdev ({ "list" });
+    recorder->interrupt();
+
+    EXPECT_EQ (listing.exitStatus, 0);
+    EXPECT_TRUE (listing.output.contains ("From BM: installed, 1 client\n")) << listing.output;
+    EXPECT_TRUE (listing.output.contains ("bmdev (in, 512 frames)")) << listing.output;
+    EXPECT_EQ (recorder->waitForExit(), 0);
+}
+
+struct BadInput
+{
+    juce::StringArray arguments;
+    int exitStatus;
+    const char* saying;
+};
+
+void PrintTo (const BadInput& input, std::ostream* stream)
+{
+    *stream << input.arguments.joinIntoString (" ");
+}
+
+class BmdevBadInput : public BmdevTest,
+                      public ::testing::WithParamInterface<BadInput>
+{
+};
+
+TEST_P (BmdevBadInput, GetsAClearMessageAndANonZeroExitStatus)
+{
+    ASSERT_TRUE (VirtualDevices::uninstall ("To BM Talkback").wasOk());
+    folder.getChildFile ("text.wav").replaceWithText ("this is not audio");
+
+    auto arguments = GetParam().arguments;
+
+    for (auto& argument : arguments)
+        argument = argument.replace ("FOLDER", folder.getFullPathName());
+
+    const auto result = bmdev (arguments);
+
+    EXPECT_EQ (result.exitStatus, GetParam().exitStatus);
+    EXPECT_TRUE (result.errors.contains (GetParam().saying)) << result.errors;
+    EXPECT_TRUE (result.output.isEmpty()) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Commands,
+    BmdevBadInput,
+    ::testing::Values (BadInput { {}, 2, "Usage: bmdev COMMAND" },
+                       BadInput { { "frobnicate" }, 2, "unknown command \"frobnicate\"" },
+                       BadInput { { "record", "To XX", "FOLDER/a.wav" }, 2, "there is no virtual device \"To XX\"" },
+                       BadInput { { "record", "To BM Talkback", "FOLDER/a.wav" }, 1, "\"To BM Talkback\" is not installed" },
+                       BadInput { { "record", "From BM" }, 2, "wrong arguments" },
+                       BadInput { { "record", "From BM", "FOLDER/a.txt" }, 2, "give a file name ending in .wav" },
+                       BadInput { { "record", "From BM", "FOLDER/a.wav", "--seconds", "0" }, 2, "--seconds needs a positive number" },
+                       BadInput { { "record", "From BM", "FOLDER/a.wav", "--seconds" }, 2, "--seconds needs a positive number" },
+                       BadInput { { "record", "From BM", "/no/such/folder/a.wav" }, 1, "cannot write /no/such/folder/a.wav" },
+                       BadInput { { "play", "From BM", "FOLDER/missing.wav" }, 1, "there is no such file" },
+                       BadInput { { "play", "From BM", "FOLDER/text.wav" }, 1, "is not a WAV file" },
+                       BadInput { { "play", "From BM" }, 2, "Usage: bmdev play DEVICE FILE.wav" },
+                       BadInput { { "loop", "From BM", "from bm" }, 2, "two different devices" },
+                       BadInput { { "loop", "From BM", "To BM Talkback" }, 1, "is not installed" },
+                       BadInput { { "meter", "To BM", "--fast" }, 2, "unknown option --fast" },
+                       BadInput { { "list", "everything" }, 2, "wrong arguments" }));
+
+TEST_F (BmdevTest, HelpListsEveryCommand)
+{
+    const auto help = bmdev ({ "--help" });
+
+    EXPECT_EQ (help.exitStatus, 0);
+
+    for (auto* command : { "install", "uninstall", "list", "record", "play", "loop", "meter", "--seconds", "--help" })
+        EXPECT_TRUE (help.output.contains (command)) << command;
+}
+} // namespace

@@ -1,0 +1,42 @@
+#include "DeviceTimeline.h"
+#include "VirtualDeviceFormat.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A thread that wakes at a frame's nanosecond must find that frame reached, and not the next.
+TEST (DeviceTimeline, AFramesWakeUpTimeConvertsBackToThatFrame)
+{
+    const int64_t frames[] = { 0, 1, 2, 47999, 48000, 48001, 123456789, int64_t (48000) * 86400 * 365 * 30 + 7 };
+
+    for (auto frame : frames)
+    {
+        const auto ns = DeviceTimeline::framesToNs (frame);
+        EXPECT_EQ (DeviceTimeline::nsToFrames (ns), frame) << frame;
+        EXPECT_EQ (DeviceTimeline::nsToFrames (ns - 1), frame - (frame > 0 ? 1 : 0)) << frame;
+    }
+}
+
+TEST (DeviceTimeline, ASecondIsExactlyTheSampleRateInFrames)
+{
+    EXPECT_EQ (DeviceTimeline::framesToNs (VirtualDeviceFormat::sampleRate), DeviceTimeline::nanosecondsPerSecond);
+    EXPECT_EQ (DeviceTimeline::nsToFrames (3 * DeviceTimeline::nanosecondsPerSecond), 3 * VirtualDeviceFormat::sampleRate);
+}
+
+TEST (VirtualDeviceFormat, BufferSizesAre16AndTheMultiplesOf32UpTo2048)
+{
+    int count = 0;
+
+    for (int frames = 0; frames <= 4096; ++frames)
+    {
+        if (VirtualDeviceFormat::isBufferSize (frames))
+        {
+            EXPECT_TRUE (frames == 16 || (frames % 32 == 0 && frames <= 2048)) << frames;
+            ++count;
+        }
+    }
+
+    EXPECT_EQ (count, 65);
+}
+} // namespace

@@ -1,0 +1,69 @@
+#include "CommandSupport.h"
+
+#include "VirtualDevices.h"
+
+#include <iostream>
+
+int usageError (const juce::String& message)
+{
+    std::cerr << "bmdev: " << message << "\nRun 'bmdev --help' for the commands." << std::endl;
+    return exitUsage;
+}
+
+int failure (const juce::String& message)
+{
+    std::cerr << "bmdev: " << message << std::endl;
+    return exitFailure;
+}
+
+int findDevice (const juce::String& asked, juce::String& deviceName)
+{
+    deviceName = VirtualDevices::canonicalName (asked);
+
+    if (deviceName.isEmpty())
+        return usageError ("there is no virtual device \"" + asked + "\"; the devices are \""
+                           + VirtualDevices::allNames().joinIntoString ("\", \"") + "\".");
+
+    return exitSuccess;
+}
+
+int findInstalledDevice (const juce::String& asked, juce::String& deviceName)
+{
+    if (const auto code = findDevice (asked, deviceName))
+        return code;
+
+    if (! VirtualDevices::isInstalled (deviceName))
+        return failure ("the virtual device \"" + deviceName + "\" is not installed; run 'bmdev install' first.");
+
+    return exitSuccess;
+}
+
+int takeSecondsOption (juce::StringArray& arguments, double& seconds)
+{
+    const auto index = arguments.indexOf ("--seconds");
+
+    if (index < 0)
+        return exitSuccess;
+
+    const auto value = arguments[index + 1];
+    const auto isNumber = value.isNotEmpty() && value.containsOnly ("0123456789.") && value.getDoubleValue() > 0.0;
+
+    if (! isNumber)
+        return usageError ("--seconds needs a positive number of seconds, not \"" + value + "\".");
+
+    seconds = value.getDoubleValue();
+    arguments.removeRange (index, 2);
+    return exitSuccess;
+}
+
+int expectArguments (const juce::StringArray& arguments, int count, const juce::String& usage)
+{
+    for (auto& argument : arguments)
+        if (argument.startsWith ("--"))
+            return usageError ("unknown option " + argument + ". Usage: " + usage);
+
+    if (arguments.size() != count)
+        return usageError ("wrong arguments. Usage: " + usage);
+
+    return exitSuccess;
+}

@@ -1,0 +1,63 @@
+#include "DeviceSession.h"
+
+#include "VirtualDeviceFormat.h"
+#include "VirtualDeviceType.h"
+
+DeviceSession::DeviceSession (Cycle cycleToRun) : cycle (std::move (cycleToRun))
+{
+    addVirtualDeviceType (manager);
+}
+
+DeviceSession::~DeviceSession()
+{
+    close();
+}
+
+juce::String DeviceSession::open (const juce::String& inputDeviceName, const juce::String& outputDeviceName)
+{
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.inputDeviceName = inputDeviceName;
+    setup.outputDeviceName = outputDeviceName;
+    setup.sampleRate = VirtualDeviceFormat::sampleRate;
+    setup.bufferSize = VirtualDeviceFormat::defaultBufferSize;
+
+    const auto channels = VirtualDeviceFormat::numChannels;
+    const auto error = manager.initialise (inputDeviceName.isEmpty() ? 0 : channels,
+                                           outputDeviceName.isEmpty() ? 0 : channels,
+                                           nullptr,
+                                           false,
+                                           {},
+                                           &setup);
+
+    if (error.isEmpty())
+        manager.addAudioCallback (this);
+
+    return error;
+}
+
+void DeviceSession::close()
+{
+    manager.removeAudioCallback (this);
+    manager.closeAudioDevice();
+}
+
+juce::String DeviceSession::getFailure() const
+{
+    return failed.load() ? failureText : juce::String();
+}
+
+void DeviceSession::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs,
+                                                      float* const* outputs, int numOutputs, int numFrames,
+                                                      const juce::AudioIODeviceCallbackContext&)
+{
+    cycle (inputs, numInputs, outputs, numOutputs, numFrames);
+}
+
+void DeviceSession::audioDeviceError (const juce::String& message)
+{
+    if (! failed.load())
+    {
+        failureText = message;
+        failed.store (true);
+    }
+}

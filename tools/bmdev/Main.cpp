@@ -1,0 +1,82 @@
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "StopRequest.h"
+
+#include <iostream>
+
+namespace
+{
+struct Command
+{
+    const char* name;
+    const char* arguments;
+    const char* description;
+    int (*run) (const juce::StringArray&);
+};
+
+const Command commands[] = {
+    { "install", "[DEVICE...]", "install the devices (all four when none is named)", installCommand },
+    { "uninstall", "[DEVICE...]", "remove the devices; programs that have them open get an error", uninstallCommand },
+    { "list", "", "show which devices are installed and which programs have them open", listCommand },
+    { "record", "DEVICE FILE.wav [--seconds N]", "record what the device carries into a WAV file, until Ctrl-C or for N seconds", recordCommand },
+    { "play", "DEVICE FILE.wav", "play a WAV file into the device", playCommand },
+    { "loop", "FROM-DEVICE TO-DEVICE", "carry what FROM-DEVICE carries into TO-DEVICE, until Ctrl-C", loopCommand },
+    { "meter", "DEVICE", "show the device's peak level per channel, until Ctrl-C", meterCommand },
+};
+
+void printHelp (std::ostream& stream)
+{
+    stream << "Usage: bmdev COMMAND [ARGUMENTS]\n\n"
+              "The companion's virtual audio devices \"From BM Talkback\", \"To BM Talkback\", \"From BM\" and\n"
+              "\"To BM\": what a program writes to a device, every program can read from it; 48000 Hz, 2 channels.\n\n"
+              "Commands:\n";
+
+    for (auto& command : commands)
+        stream << "  " << juce::String (command.name).paddedRight (' ', 10) << juce::String (command.arguments).paddedRight (' ', 32)
+               << command.description << "\n";
+
+    stream << "  " << juce::String ("--help").paddedRight (' ', 42) << "show this text\n\n"
+              "Device names may be written in any case. BM_VDEV_NAMESPACE selects a separate set of devices\n"
+              "(the namespace \"default\" when it is not set).\n"
+              "Exit status: 0 success, 1 failure (device not installed or removed, file unreadable), 2 wrong arguments.\n";
+}
+
+bool asksForHelp (const juce::String& argument)
+{
+    return argument == "--help" || argument == "-h" || argument == "help";
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray arguments;
+
+    for (int index = 1; index < argc; ++index)
+        arguments.add (juce::String::fromUTF8 (argv[index]));
+
+    if (arguments.isEmpty())
+    {
+        printHelp (std::cerr);
+        return exitUsage;
+    }
+
+    const auto name = arguments[0];
+    arguments.remove (0);
+
+    if (asksForHelp (name) || arguments.contains ("--help"))
+    {
+        printHelp (std::cout);
+        return exitSuccess;
+    }
+
+    for (auto& command : commands)
+    {
+        if (name == command.name)
+        {
+            StopRequest::catchSignals();
+            return command.run (arguments);
+        }
+    }
+
+    return usageError ("unknown command \"" + name + "\".");
+}

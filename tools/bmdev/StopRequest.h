@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+// Ctrl-C (and a polite kill) end a running command cleanly instead of killing it.
+namespace StopRequest
+{
+void catchSignals();
+bool requested();
+
+// Calls the function about every 100 ms until it returns false or a stop is requested.
+void runUntilStopped (const std::function<bool()>& stillRunning);
+} // namespace StopRequest
