@@ -55,7 +55,7 @@ function(bm_add_plugin target)
         BM_FLUSHER_DIR="${BM_FLUSHER_DIR}"
         ${BM_SETTINGS})
     target_link_libraries(${target}
-        PUBLIC bm_processor_common
+        PUBLIC bm_processor_common bm_editors_common
         PRIVATE bm_warnings)
 
     # Only the format's entry points leave the bundle: exported library template symbols

@@ -3,6 +3,7 @@
 #include "BridgeLevels.h"
 #include "ParameterLayouts.h"
 #include "PluginSettings.h"
+#include "talkback/PluginEditor.h"
 
 #include <chrono>
 
@@ -305,7 +306,7 @@ void BrindlemoorTalkbackAudioProcessor::deviceInput (const float* input, int num
 //==============================================================================
 juce::AudioProcessorEditor* BrindlemoorTalkbackAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BrindlemoorTalkbackAudioProcessorEditor (*this, parameters);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
