@@ -12,6 +12,9 @@ cd "$root"
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
 export CTEST_OUTPUT_ON_FAILURE=1
+# Tests that load whole plug-ins (which open devices and start flushers) work in a device
+# namespace of their own, never on the user's devices.
+export BM_VDEV_NAMESPACE=${BM_VDEV_NAMESPACE:-test-$$}
 jobs=$(nproc)
 
 step() { printf '\n==> %s\n' "$*"; }

@@ -12,8 +12,6 @@ namespace
 // Like a sound card's thread: ahead of ordinary work where the system allows it.
 void raisePriority()
 {
-    pthread_setname_np (pthread_self(), "bm-device-io");
-
     sched_param parameters {};
     parameters.sched_priority = sched_get_priority_max (SCHED_FIFO) - 10;
     pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters); // ordinary priority if refused
@@ -28,6 +26,7 @@ RealTimeClock::RealTimeClock (ClockedDevice& device, int cycleFrames, int64_t ep
     : shared (std::make_shared<Shared>()),
       thread (run, shared, std::ref (device), cycleFrames, epochNs)
 {
+    pthread_setname_np (thread.native_handle(), threadName);
 }
 
 RealTimeClock::~RealTimeClock()

@@ -12,6 +12,8 @@
 class RealTimeClock
 {
 public:
+    static constexpr const char* threadName = "bm-device-io";
+
     // Starts the thread; the first cycle falls due one period from now.
     RealTimeClock (ClockedDevice& device, int cycleFrames, int64_t epochNs);
 

@@ -10,14 +10,17 @@
 /*  The companion's side of the virtual devices, and the clock controls for tests.
 
     A device is installed when its shared-memory segment exists. Segment names carry
-    the namespace of the environment variable BM_VDEV_NAMESPACE ("default" when unset),
-    so that tests and CI never touch a user's devices nor each other's; a child process
-    inherits it.
+    the namespace of the environment variable BM_VDEV_NAMESPACE ("default" when unset;
+    characters other than letters, digits, '-' and '_' become '_'), so that tests and CI
+    never touch a user's devices nor each other's; a child process inherits it. It is
+    read whenever a device is installed, listed or opened.
 
     Timeline and latency. Every device runs on a 48 kHz timeline of frames (counted
     from the segment's epoch on CLOCK_MONOTONIC, or, on the manual clock, from 0 when
-    the process starts). A device started at frame S with buffer size B runs its cycles
-    due at S + B, S + 2B, ...; the cycle due at frame D
+    the process starts; epochs are whole seconds, so a device reading one segment and
+    writing another sees both at the same instant). A device started at frame S (the
+    frame when start() ran) with buffer size B runs its cycles due at S + B, S + 2B, ...
+    (on the real clock each one when the timeline reaches it); the cycle due at frame D
       - hands the callback, as input frame i, the ring's frame  D - B - L + i,
       - writes the callback's output frame i over the ring's frame  D + i,
     with L = loopbackLatencyFrames(). So the sample that a client writes as output frame i
@@ -26,7 +29,8 @@
     on cycles due at the same frames, the block written by the cycle due at D comes
     back whole as the input of the cycle due at D + B + L.
 
-    Overwrite and repeat. The ring holds ringFrames frames per channel. Output overwrites
+    Overwrite and repeat. The ring holds VirtualDeviceFormat::ringFrames (16384) frames
+    per channel. Output overwrites
     only the samples a client produced: channels it did not enable, and samples its
     callback left untouched, keep what the ring held. Nothing else clears the ring, so
     when a writer stops, readers hear its last ringFrames frames again and again until
@@ -74,6 +78,7 @@ public:
     // `frames`. A device that was removed gets its audioDeviceError from here.
     static void advanceManualClock (int frames);
 
-    // The manual timeline's current frame.
+    // The manual timeline's current frame; inside a cycle that advanceManualClock() runs,
+    // the frame that cycle was due at (its D in the rule above).
     static juce::int64 manualClockPosition();
 };

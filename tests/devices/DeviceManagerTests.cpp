@@ -146,7 +146,7 @@ TEST_P (MissingDevice, OpeningItFailsWithATextNamingItAndStartsNoThread)
     ASSERT_TRUE (VirtualDevices::uninstall (name).wasOk());
     VirtualDevices::setManualClock (false); // a failed open must not start a thread on either clock
 
-    const auto threadsBefore = countThreads();
+    const auto threadsBefore = countDeviceThreads();
     juce::AudioDeviceManager manager;
     const auto error = initialise (manager, setupFor (name, name, 512));
 
@@ -159,7 +159,7 @@ TEST_P (MissingDevice, OpeningItFailsWithATextNamingItAndStartsNoThread)
     EXPECT_EQ (device->open (0b11, 0b11, 48000.0, 512), "The virtual device \"" + name + "\" is not installed.");
     EXPECT_FALSE (device->isOpen());
 
-    EXPECT_EQ (countThreads(), threadsBefore);
+    EXPECT_EQ (countDeviceThreads(), threadsBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P (EachDevice,
@@ -230,14 +230,14 @@ TEST_F (ManualDevicesTest, AClientMayCloseItsDeviceFromTheErrorReport)
 
 TEST_F (RealClockDevicesTest, AClientMayCloseItsDeviceFromTheErrorReportOnTheIoThread)
 {
-    const auto threadsBefore = countThreads();
+    const auto threadsBefore = countDeviceThreads();
     expectClientCanCloseItsDeviceFromTheErrorReport ([] {});
 
     // The released I/O thread ends on its own.
-    for (int attempt = 0; attempt < 100 && countThreads() > threadsBefore; ++attempt)
+    for (int attempt = 0; attempt < 100 && countDeviceThreads() > threadsBefore; ++attempt)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
-    EXPECT_EQ (countThreads(), threadsBefore);
+    EXPECT_EQ (countDeviceThreads(), threadsBefore);
 }
 
 TEST_F (ManualDevicesTest, ClientsAreListedWhileTheyHaveTheDeviceOpen)

@@ -1,5 +1,7 @@
 #include "DeviceTestSupport.h"
 
+#include "RealTimeClock.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -102,10 +104,14 @@ std::unique_ptr<juce::AudioIODevice> openDevice (const juce::String& outputName,
     return device;
 }
 
-int countThreads()
+int countDeviceThreads()
 {
-    const std::filesystem::path tasks ("/proc/self/task");
-    return int (std::distance (std::filesystem::directory_iterator (tasks), std::filesystem::directory_iterator()));
+    int count = 0;
+
+    for (auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
+        count += juce::File (task.path().string() + "/comm").loadFileAsString().trim() == RealTimeClock::threadName ? 1 : 0;
+
+    return count;
 }
 
 float positionSample (juce::int64 position, int channel)

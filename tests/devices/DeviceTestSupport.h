@@ -58,8 +58,8 @@ std::unique_ptr<juce::AudioIODevice> openDevice (const juce::String& outputName,
                                                  int bufferSize,
                                                  int channelMask = 0b11);
 
-// Threads of this process, to see that an operation started none.
-int countThreads();
+// The device I/O threads running in this process.
+int countDeviceThreads();
 
 // Encodes a timeline position and a channel as an exact float sample (below 2^24).
 float positionSample (juce::int64 position, int channel);

@@ -94,12 +94,12 @@ TEST_F (ManualDevicesTest, CyclesOfSeveralDevicesRunInDeadlineOrderAndStartOrder
 
 TEST_F (ManualDevicesTest, ADeviceOnTheManualClockStartsNoThread)
 {
-    const auto threadsBefore = countThreads();
+    const auto threadsBefore = countDeviceThreads();
     TestClient client;
     auto device = openDevice ("To BM", "To BM", 64);
     device->start (&client);
 
-    EXPECT_EQ (countThreads(), threadsBefore);
+    EXPECT_EQ (countDeviceThreads(), threadsBefore);
     EXPECT_TRUE (device->isPlaying());
     EXPECT_EQ (client.cycles.load(), 0);
 }
@@ -149,19 +149,19 @@ TEST_F (RealClockDevicesTest, TheIoThreadAllocatesNothingPerCycle)
 
 TEST_F (RealClockDevicesTest, StartingRunsOneThreadAndStoppingJoinsIt)
 {
-    const auto threadsBefore = countThreads();
+    const auto threadsBefore = countDeviceThreads();
     TestClient client;
     auto device = openDevice ("To BM", "To BM", 128);
 
     device->start (&client);
-    EXPECT_EQ (countThreads(), threadsBefore + 1);
+    EXPECT_EQ (countDeviceThreads(), threadsBefore + 1);
 
     while (client.cycles.load() < 3)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
     device->stop();
     const auto cyclesAtStop = client.cycles.load();
-    EXPECT_EQ (countThreads(), threadsBefore);
+    EXPECT_EQ (countDeviceThreads(), threadsBefore);
     EXPECT_EQ (client.starts.load(), 1);
     EXPECT_EQ (client.stops.load(), 1);
 

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the suite in Release and installs it.
+#
+#   scripts/install.sh                 for this user, without root: VST3 bundles into ~/.vst3,
+#                                      the flusher into ~/.local/lib/brindlemoor and the stand-in
+#                                      bundles of the closed format into ~/.local/lib/brindlemoor/aax
+#   scripts/install.sh --prefix DIR    everything under DIR: DIR/lib/vst3 (VST3 bundles),
+#                                      DIR/lib/brindlemoor (flusher), DIR/lib/brindlemoor/aax
+#                                      (with sudo when DIR is not writable, e.g. /usr/local)
+#
+# The flusher folder is compiled into the plug-ins, so the prefix is a build setting: installing
+# with another prefix rebuilds the plug-ins for it.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+prefix=""
+while (($#)); do
+    case "$1" in
+        --prefix) prefix=$(realpath -m "${2:?--prefix needs a folder}"); shift 2 ;;
+        --prefix=*) prefix=$(realpath -m "${1#--prefix=}"); shift ;;
+        -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
+    esac
+done
+
+if [[ -n "$prefix" ]]; then
+    vst3_dir="$prefix/lib/vst3"
+else
+    prefix="$HOME/.local"
+    vst3_dir="$HOME/.vst3"
+fi
+
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBM_BUILD_TESTS=OFF -DBM_BUILD_BENCHMARKS=OFF \
+    -DBM_FLUSHERS_IN_BUILD_TREE=OFF -DCMAKE_INSTALL_PREFIX="$prefix" -DBM_VST3_INSTALL_DIR="$vst3_dir"
+cmake --build "$build" -j "$(nproc)"
+
+sudo_cmd=()
+mkdir -p "$prefix" 2>/dev/null || true
+if [[ $(id -u) -ne 0 && ! -w "$prefix" ]]; then
+    sudo_cmd=(sudo)
+fi
+"${sudo_cmd[@]}" cmake --install "$build" --strip
+
+echo
+echo "Installed:"
+find "$vst3_dir" "$prefix/lib/brindlemoor" -mindepth 1 -maxdepth 2 \
+     \( -name '*.vst3' -o -name '*.aaxplugin' -o -name 'BM*Flush' \) 2>/dev/null | sort | sed 's#^#  #'
