@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 #include <unistd.h>
 
@@ -38,12 +39,30 @@ struct WindowCase
 std::ostream& operator<< (std::ostream& os, const WindowCase& c) { return os << c.bundle.name; }
 
 const juce::Rectangle<int> wideStrip { 56, 0, 338, 588 };
+const juce::Rectangle<int> narrowStrip { 139, 0, 169, 588 };
+const std::vector<juce::Rectangle<int>> narrowMeters { { 198, 95, 3, 243 }, { 251, 95, 3, 243 } };
+
+const Vst3Bundle& bundleNamed (const char* name)
+{
+    for (const auto& bundle : vst3Bundles)
+        if (juce::String (bundle.name) == name)
+            return bundle;
+    throw std::logic_error (std::string ("no bundle ") + name);
+}
 
 const std::vector<WindowCase>& windowCases()
 {
     static const std::vector<WindowCase> cases {
-        { vst3Bundles[0], BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize,
+        { bundleNamed ("Brindlemoor Talkback"), BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize,
           "From BM Talkback", 1, true, { { 152, 91, 3, 243 }, { 295, 91, 3, 243 } }, wideStrip },
+        { bundleNamed ("Brindlemoor Send"), BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize,
+          nullptr, 0, true, narrowMeters, narrowStrip },
+        { bundleNamed ("Brindlemoor Receive"), BinaryData::sendReceiveBackground_png,
+          BinaryData::sendReceiveBackground_pngSize, "From BM", 2, false, narrowMeters, narrowStrip },
+        { bundleNamed ("Brindlemoor Talkback Send"), BinaryData::talkbackLinkBackground_png,
+          BinaryData::talkbackLinkBackground_pngSize, nullptr, 0, true, narrowMeters, narrowStrip },
+        { bundleNamed ("Brindlemoor Talkback Receive"), BinaryData::talkbackLinkBackground_png,
+          BinaryData::talkbackLinkBackground_pngSize, "From BM Talkback", 1, false, narrowMeters, narrowStrip },
     };
     return cases;
 }
