@@ -52,8 +52,8 @@ void showPanelFor (const juce::String& statusText, bool bufferSizeIncompatible, 
     }
 
     const auto showStatus = statusText.isNotEmpty();
-    const auto showBufferSize = ! showStatus && bufferSizeIncompatible;
-    const auto showInstance = ! showStatus && ! showBufferSize && ! onlyInstance;
+    const auto showBufferSize = !showStatus && bufferSizeIncompatible;
+    const auto showInstance = !showStatus && !showBufferSize && !onlyInstance;
 
     statusPanel.setVisible (showStatus);
     bufferSizePanel.setVisible (showBufferSize);

@@ -13,8 +13,7 @@ constexpr int maximumTextLines = 10;
 
 juce::String anotherInstanceText (const juce::String& pluginName)
 {
-    return "Only one instance of the " + pluginName
-         + " plugin can be used at a time. It appears that another instance is already in use.";
+    return "Only one instance of the " + pluginName + " plugin can be used at a time. It appears that another instance is already in use.";
 }
 
 const char* const bufferSizeText =
@@ -23,25 +22,28 @@ const char* const bufferSizeText =
 } // namespace
 
 PopupMessageComponent::PopupMessageComponent (int kindToShow, bool useWideLayout, const juce::String& pluginName)
-    : kind (kindToShow),
-      wideLayout (useWideLayout),
-      connectionFailedNarrow (juce::ImageCache::getFromMemory (BinaryData::connectionFailedNarrow_png,
-                                                               BinaryData::connectionFailedNarrow_pngSize)),
-      connectionFailedWide (juce::ImageCache::getFromMemory (BinaryData::connectionFailedWide_png,
-                                                             BinaryData::connectionFailedWide_pngSize)),
-      textFont (makeEmbeddedFont (BinaryData::OpenSansRegular_ttf, BinaryData::OpenSansRegular_ttfSize)),
-      instanceHelpUrl (SupportAddresses::anotherInstance),
-      setupHelpUrl (SupportAddresses::setup),
-      openInBrowser ([] (const juce::URL& url) { url.launchInDefaultBrowser(); })
+    : kind (kindToShow)
+    , wideLayout (useWideLayout)
+    , connectionFailedNarrow (juce::ImageCache::getFromMemory (BinaryData::connectionFailedNarrow_png,
+                                                               BinaryData::connectionFailedNarrow_pngSize))
+    , connectionFailedWide (juce::ImageCache::getFromMemory (BinaryData::connectionFailedWide_png,
+                                                             BinaryData::connectionFailedWide_pngSize))
+    , textFont (makeEmbeddedFont (BinaryData::OpenSansRegular_ttf, BinaryData::OpenSansRegular_ttfSize))
+    , instanceHelpUrl (SupportAddresses::anotherInstance)
+    , setupHelpUrl (SupportAddresses::setup)
+    , openInBrowser ([] (const juce::URL& url)
+                     { url.launchInDefaultBrowser(); })
 {
     if (kind == PopupKind::anotherInstance)
     {
-        linkButton.onClick = [this] { openIfWellFormed (instanceHelpUrl); };
+        linkButton.onClick = [this]
+        { openIfWellFormed (instanceHelpUrl); };
         message = anotherInstanceText (pluginName);
     }
     else if (kind == PopupKind::bufferSize)
     {
-        linkButton.onClick = [this] { openIfWellFormed (setupHelpUrl); };
+        linkButton.onClick = [this]
+        { openIfWellFormed (setupHelpUrl); };
         message = bufferSizeText;
     }
 

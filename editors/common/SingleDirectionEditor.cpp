@@ -11,15 +11,15 @@ constexpr double initialMeterDb = -50.0; // the bottom of the meter's range
 SingleDirectionEditor::SingleDirectionEditor (ProcessorState processorState,
                                               juce::AudioProcessorValueTreeState& vts,
                                               const SingleDirectionVariant& variantToShow)
-    : juce::AudioProcessorEditor (processorState.processor),
-      processor (processorState.processor),
-      state (processorState),
-      variant (variantToShow),
-      valueTreeState (vts),
-      backgroundImage (juce::ImageCache::getFromMemory (variant.background, variant.backgroundSize)),
-      knobShadowImage (juce::ImageCache::getFromMemory (BinaryData::knobShadow_png, BinaryData::knobShadow_pngSize)),
-      offFont (makeEmbeddedFont (BinaryData::OpenSansLight_ttf, BinaryData::OpenSansLight_ttfSize)),
-      labelFont (makeEmbeddedFont (BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize))
+    : juce::AudioProcessorEditor (processorState.processor)
+    , processor (processorState.processor)
+    , state (processorState)
+    , variant (variantToShow)
+    , valueTreeState (vts)
+    , backgroundImage (juce::ImageCache::getFromMemory (variant.background, variant.backgroundSize))
+    , knobShadowImage (juce::ImageCache::getFromMemory (BinaryData::knobShadow_png, BinaryData::knobShadow_pngSize))
+    , offFont (makeEmbeddedFont (BinaryData::OpenSansLight_ttf, BinaryData::OpenSansLight_ttfSize))
+    , labelFont (makeEmbeddedFont (BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize))
 {
     addAndMakeVisible (logo);
 
@@ -84,7 +84,7 @@ void SingleDirectionEditor::timerCallback()
 
     peakDisplay->holdHighestValue();
 
-    logo.showActive (! isSilenced());
+    logo.showActive (!isSilenced());
 
     EditorParts::showPanelFor (processor.statusMessage.get(),
                                processor.bufferSizeIncompatible.load (std::memory_order_relaxed),
@@ -94,7 +94,7 @@ void SingleDirectionEditor::timerCallback()
 
 bool SingleDirectionEditor::isSilenced() const
 {
-    if (! EditorParts::isOn (state.toggleValue.load (std::memory_order_relaxed)))
+    if (!EditorParts::isOn (state.toggleValue.load (std::memory_order_relaxed)))
         return false;
 
     return state.autoMuted == nullptr || state.autoMuted->load (std::memory_order_relaxed);

@@ -13,20 +13,17 @@
 // The window of a single-direction plug-in: title, two meters around the dB scale, one peak
 // readout, one trim knob, the bypass or auto-mute toggle, the logo and the narrow popup panels.
 // The Send and Link editors are this, bound to their processor's state.
-class SingleDirectionEditor : public juce::AudioProcessorEditor,
-                              public juce::Timer,
-                              public juce::Slider::Listener,
-                              public juce::Button::Listener
+class SingleDirectionEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::Slider::Listener, public juce::Button::Listener
 {
 public:
     // What the editor reads from and writes to its processor.
     struct ProcessorState
     {
         BridgeProcessor& processor;
-        const std::atomic<double>& firstLevelDb;   // shown on the left meter
-        const std::atomic<double>& secondLevelDb;  // shown on the right meter
-        const std::atomic<float>& toggleValue;     // bypass or auto-mute parameter
-        const std::atomic<bool>* autoMuted;        // null where the toggle is a bypass
+        const std::atomic<double>& firstLevelDb;  // shown on the left meter
+        const std::atomic<double>& secondLevelDb; // shown on the right meter
+        const std::atomic<float>& toggleValue;    // bypass or auto-mute parameter
+        const std::atomic<bool>* autoMuted;       // null where the toggle is a bypass
         TrimSmoother& trimSmoothed;
     };
 

@@ -4,9 +4,9 @@
 struct SingleDirectionVariant
 {
     const char* title;
-    const char* background;  // embedded PNG data of the window background
+    const char* background; // embedded PNG data of the window background
     int backgroundSize;
-    int captionX;            // where ON/OFF follows the toggle's caption in the background
+    int captionX; // where ON/OFF follows the toggle's caption in the background
     const char* toggleParameterId;
 };
 

@@ -10,14 +10,14 @@ constexpr double initialMeterDb = -60.0; // below the meter's range: empty until
 
 BrindlemoorTalkbackAudioProcessorEditor::BrindlemoorTalkbackAudioProcessorEditor (
     BrindlemoorTalkbackAudioProcessor& processorToShow, juce::AudioProcessorValueTreeState& vts)
-    : juce::AudioProcessorEditor (processorToShow),
-      processor (processorToShow),
-      valueTreeState (vts),
-      backgroundImage (juce::ImageCache::getFromMemory (BinaryData::talkbackBackground_png,
-                                                        BinaryData::talkbackBackground_pngSize)),
-      knobShadowImage (juce::ImageCache::getFromMemory (BinaryData::knobShadow_png, BinaryData::knobShadow_pngSize)),
-      offFont (makeEmbeddedFont (BinaryData::OpenSansLight_ttf, BinaryData::OpenSansLight_ttfSize)),
-      labelFont (makeEmbeddedFont (BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize))
+    : juce::AudioProcessorEditor (processorToShow)
+    , processor (processorToShow)
+    , valueTreeState (vts)
+    , backgroundImage (juce::ImageCache::getFromMemory (BinaryData::talkbackBackground_png,
+                                                        BinaryData::talkbackBackground_pngSize))
+    , knobShadowImage (juce::ImageCache::getFromMemory (BinaryData::knobShadow_png, BinaryData::knobShadow_pngSize))
+    , offFont (makeEmbeddedFont (BinaryData::OpenSansLight_ttf, BinaryData::OpenSansLight_ttfSize))
+    , labelFont (makeEmbeddedFont (BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize))
 {
     addAndMakeVisible (logo);
 
@@ -93,7 +93,7 @@ void BrindlemoorTalkbackAudioProcessorEditor::timerCallback()
     localPeak->holdHighestValue();
     remotePeak->holdHighestValue();
 
-    logo.showActive (! isAutoMuteEngaged());
+    logo.showActive (!isAutoMuteEngaged());
 
     EditorParts::showPanelFor (processor.statusMessage.get(),
                                processor.bufferSizeIncompatible.load (std::memory_order_relaxed),
@@ -103,8 +103,7 @@ void BrindlemoorTalkbackAudioProcessorEditor::timerCallback()
 
 bool BrindlemoorTalkbackAudioProcessorEditor::isAutoMuteEngaged() const
 {
-    return EditorParts::isOn (processor.autoMuteParam->load (std::memory_order_relaxed))
-        && processor.autoMuted.load (std::memory_order_relaxed);
+    return EditorParts::isOn (processor.autoMuteParam->load (std::memory_order_relaxed)) && processor.autoMuted.load (std::memory_order_relaxed);
 }
 
 void BrindlemoorTalkbackAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)

@@ -20,7 +20,8 @@ struct Panel
         : panel (kind, wide, pluginName)
     {
         panel.setBounds (0, 0, wide ? 338 : 169, 588);
-        panel.openInBrowser = [this] (const juce::URL& url) { opened.push_back (url.toString (true)); };
+        panel.openInBrowser = [this] (const juce::URL& url)
+        { opened.push_back (url.toString (true)); };
     }
 
     void clickLink()
@@ -84,22 +85,22 @@ struct KindCase
 const KindCase kindCases[] = {
     { "StatusWide", PopupKind::status, true, "", nullptr, { 58, 529, 222, 32 } },
     { "StatusNarrow", PopupKind::status, false, "", nullptr, { 36, 529, 98, 32 } },
-    { "AnotherInstanceWide", PopupKind::anotherInstance, true,
-      "Only one instance of the Brindlemoor Send plugin can be used at a time. It appears that another instance is "
-      "already in use.",
-      instanceArticle, { 58, 529, 222, 32 } },
-    { "AnotherInstanceNarrow", PopupKind::anotherInstance, false,
-      "Only one instance of the Brindlemoor Send plugin can be used at a time. It appears that another instance is "
-      "already in use.",
-      instanceArticle, { 36, 529, 98, 32 } },
-    { "BufferSizeWide", PopupKind::bufferSize, true,
-      "Your DAW or interface is currently operating at buffer size incompatible with Brindlemoor's Drivers. Please "
-      "refer to our setup manual to update necessary settings and reload the plug-in.",
-      setupArticle, { 58, 529, 222, 32 } },
-    { "BufferSizeNarrow", PopupKind::bufferSize, false,
-      "Your DAW or interface is currently operating at buffer size incompatible with Brindlemoor's Drivers. Please "
-      "refer to our setup manual to update necessary settings and reload the plug-in.",
-      setupArticle, { 36, 529, 98, 32 } },
+    { "AnotherInstanceWide", PopupKind::anotherInstance, true, "Only one instance of the Brindlemoor Send plugin can be used at a time. It appears that another instance is "
+                                                               "already in use.",
+      instanceArticle,
+      { 58, 529, 222, 32 } },
+    { "AnotherInstanceNarrow", PopupKind::anotherInstance, false, "Only one instance of the Brindlemoor Send plugin can be used at a time. It appears that another instance is "
+                                                                  "already in use.",
+      instanceArticle,
+      { 36, 529, 98, 32 } },
+    { "BufferSizeWide", PopupKind::bufferSize, true, "Your DAW or interface is currently operating at buffer size incompatible with Brindlemoor's Drivers. Please "
+                                                     "refer to our setup manual to update necessary settings and reload the plug-in.",
+      setupArticle,
+      { 58, 529, 222, 32 } },
+    { "BufferSizeNarrow", PopupKind::bufferSize, false, "Your DAW or interface is currently operating at buffer size incompatible with Brindlemoor's Drivers. Please "
+                                                        "refer to our setup manual to update necessary settings and reload the plug-in.",
+      setupArticle,
+      { 36, 529, 98, 32 } },
 };
 
 class PopupKinds : public testing::TestWithParam<KindCase>
@@ -175,7 +176,7 @@ struct TextAreaCase
     const char* name;
     bool wide;
     int width;
-    int textRight;  // right edge of the text rectangle
+    int textRight; // right edge of the text rectangle
 };
 
 class PopupTextArea : public testing::TestWithParam<TextAreaCase>

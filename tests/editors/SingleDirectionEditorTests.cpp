@@ -228,7 +228,7 @@ TEST_F (SingleEditor, TheToggleAloneDecidesOnlyForABypass)
     // Toggle on, processor not muting: a bypass greys the logo, an auto-mute does not.
     setParameter (look.toggleId, 1.0f);
     editor->timerCallback();
-    EXPECT_EQ (editor->logo.active, ! look.toggleIsBypass);
+    EXPECT_EQ (editor->logo.active, !look.toggleIsBypass);
 }
 
 namespace
@@ -257,7 +257,7 @@ TEST_P (SingleCaption, FollowsTheToggleRightOfItsArtworkCaption)
     setParameter (look.toggleId, GetParam().toggle);
     const juce::Rectangle<int> captionBounds { look.captionX, 568, 20, 11 };
     const auto expected = EditorProbes::backgroundWithCaption (background, GetParam().text, GetParam().fontData,
-                                                                GetParam().fontSize, captionBounds);
+                                                               GetParam().fontSize, captionBounds);
     EXPECT_EQ (EditorProbes::differingPixels (render(), expected, captionBounds), 0);
 }
 
@@ -320,14 +320,16 @@ TEST_F (SingleEditor, TheInstancePanelNamesThePlugInAndLinksToTheArticle)
     secondEditor->timerCallback();
 
     ASSERT_TRUE (secondEditor->instancePanel->isVisible());
-    EXPECT_EQ (secondEditor->instancePanel->message, juce::String ("Only one instance of the ") + look.pluginName
-                                                         + " plugin can be used at a time. It appears that another "
-                                                           "instance is already in use.");
+    EXPECT_EQ (secondEditor->instancePanel->message, juce::String ("Only one instance of the ") + look.pluginName + " plugin can be used at a time. It appears that another "
+                                                                                                                    "instance is already in use.");
 
     std::vector<juce::String> opened;
-    secondEditor->instancePanel->openInBrowser = [&opened] (const juce::URL& url) { opened.push_back (url.toString (true)); };
+    secondEditor->instancePanel->openInBrowser = [&opened] (const juce::URL& url)
+    { opened.push_back (url.toString (true)); };
     secondEditor->instancePanel->linkButton.triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&opened] { return ! opened.empty(); }, 2000));
+    ASSERT_TRUE (pumpMessagesUntil ([&opened]
+                                    { return !opened.empty(); },
+                                    2000));
     EXPECT_EQ (opened.front(), "http://support.brindlemoor.com/en/articles/5478864-another-instance-of-this-plugin-is-open");
 }
 

@@ -285,7 +285,9 @@ TEST_F (TalkbackEditor, ClickingTheToggleChangesAutoMuteAndItsCaption)
     const auto wasOn = editor->autoMuteToggle.getToggleState();
     const auto before = render();
     editor->autoMuteToggle.triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([this, wasOn] { return editor->autoMuteToggle.getToggleState() != wasOn; }, 2000));
+    ASSERT_TRUE (pumpMessagesUntil ([this, wasOn]
+                                    { return editor->autoMuteToggle.getToggleState() != wasOn; },
+                                    2000));
 
     EXPECT_FLOAT_EQ (processor->autoMuteParam->load(), wasOn ? 0.0f : 1.0f);
     EXPECT_GT (EditorProbes::differingPixels (render(), before, captionBounds), 0);
@@ -390,20 +392,22 @@ TEST_F (TalkbackEditor, AVisiblePanelTakesTheClicksInsideItsRectangle)
 
     EXPECT_EQ (editor->getComponentAt (knobCentre), editor->instancePanel.get());
     EXPECT_EQ (editor->getComponentAt (margin), editor.get());
-    const auto linkCentre = editor->instancePanel->linkButton.getBoundsInParent().getCentre()
-                          + editor->instancePanel->getPosition();
+    const auto linkCentre = editor->instancePanel->linkButton.getBoundsInParent().getCentre() + editor->instancePanel->getPosition();
     EXPECT_EQ (editor->getComponentAt (linkCentre), &editor->instancePanel->linkButton);
 }
 
 TEST_F (TalkbackEditor, TheInstancePanelsLinkOpensTheSupportArticle)
 {
     std::vector<juce::String> opened;
-    editor->instancePanel->openInBrowser = [&opened] (const juce::URL& url) { opened.push_back (url.toString (true)); };
+    editor->instancePanel->openInBrowser = [&opened] (const juce::URL& url)
+    { opened.push_back (url.toString (true)); };
     processor->onlyInstance = false;
     editor->timerCallback();
 
     editor->instancePanel->linkButton.triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&opened] { return ! opened.empty(); }, 2000));
+    ASSERT_TRUE (pumpMessagesUntil ([&opened]
+                                    { return !opened.empty(); },
+                                    2000));
     EXPECT_EQ (opened, std::vector<juce::String> {
                            "http://support.brindlemoor.com/en/articles/5478864-another-instance-of-this-plugin-is-open" });
 }

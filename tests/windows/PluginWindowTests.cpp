@@ -29,14 +29,17 @@ struct WindowCase
     const Vst3Bundle& bundle;
     const char* background;
     int backgroundSize;
-    const char* playedDevice;  // where the companion plays a tone, or nullptr
+    const char* playedDevice; // where the companion plays a tone, or nullptr
     int playedChannels;
-    bool hostSignal;           // the host's blocks carry a tone
+    bool hostSignal; // the host's blocks carry a tone
     std::vector<juce::Rectangle<int>> litMeters;
     juce::Rectangle<int> panelStrip; // the controls' strip; the margins outside show only background
 };
 
-std::ostream& operator<< (std::ostream& os, const WindowCase& c) { return os << c.bundle.name; }
+std::ostream& operator<< (std::ostream& os, const WindowCase& c)
+{
+    return os << c.bundle.name;
+}
 
 const juce::Rectangle<int> wideStrip { 56, 0, 338, 588 };
 const juce::Rectangle<int> narrowStrip { 139, 0, 169, 588 };
@@ -53,8 +56,7 @@ const Vst3Bundle& bundleNamed (const char* name)
 const std::vector<WindowCase>& windowCases()
 {
     static const std::vector<WindowCase> cases {
-        { bundleNamed ("Brindlemoor Talkback"), BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize,
-          "From BM Talkback", 1, true, { { 152, 91, 3, 243 }, { 295, 91, 3, 243 } }, wideStrip },
+        { bundleNamed ("Brindlemoor Talkback"), BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize, "From BM Talkback", 1, true, { { 152, 91, 3, 243 }, { 295, 91, 3, 243 } }, wideStrip },
         { bundleNamed ("Brindlemoor Send"), BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize,
           nullptr, 0, true, narrowMeters, narrowStrip },
         { bundleNamed ("Brindlemoor Receive"), BinaryData::sendReceiveBackground_png,
@@ -83,8 +85,7 @@ juce::Image expectedBackground (const char* data, int size)
 
 bool near (juce::Colour a, juce::Colour b, int tolerance)
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 juce::Image toImage (const std::vector<std::uint32_t>& pixels, int width, int height)
@@ -237,7 +238,7 @@ TEST_P (PluginWindow, ShowsItsBackgroundAndLiveMeters)
     int marginPixels = 0, matching = 0;
     for (auto y = 0; y < 588; y += 3)
         for (auto x = 0; x < 451; x += 3)
-            if (! p.panelStrip.contains (x, y))
+            if (!p.panelStrip.contains (x, y))
             {
                 ++marginPixels;
                 matching += near (screenshot.getPixelAt (x, y), background.getPixelAt (x, y), 6) ? 1 : 0;
