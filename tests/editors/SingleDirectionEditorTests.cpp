@@ -305,9 +305,20 @@ TEST_P (SinglePanels, CoverOnlyTheCentralStrip)
     if (p.visiblePanel >= 0)
     {
         EXPECT_GT (EditorProbes::differingPixels (picture, withoutPanel, panelBounds), panelBounds.getWidth() * 400);
-        const auto knobCentre = editor->trimKnob->getBounds().getCentre();
-        EXPECT_NE (editor->getComponentAt (knobCentre), editor->trimKnob.get());
     }
+
+    // Clicks inside a visible panel reach the panel, not the knob beneath it; the margins stay the editor's.
+    editor->setVisible (true);
+    const auto* visiblePanel = p.visiblePanel == PopupKind::status            ? editor->statusPanel.get()
+                               : p.visiblePanel == PopupKind::bufferSize      ? editor->bufferSizePanel.get()
+                               : p.visiblePanel == PopupKind::anotherInstance ? editor->instancePanel.get()
+                                                                              : nullptr;
+    const auto knobCentre = editor->trimKnob->getBounds().getCentre();
+    const juce::Component* knobOrPanel = editor->trimKnob.get();
+    if (visiblePanel != nullptr)
+        knobOrPanel = visiblePanel;
+    EXPECT_EQ (editor->getComponentAt (knobCentre), knobOrPanel);
+    EXPECT_EQ (editor->getComponentAt (juce::Point<int> { 60, 300 }), editor.get());
 }
 
 INSTANTIATE_TEST_SUITE_P (States, SinglePanels, testing::ValuesIn (panelCases), CaseName());
