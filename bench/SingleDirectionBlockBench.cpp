@@ -2,6 +2,7 @@
 // cycle that matches it in time) against its unavoidable core: one Lagrange pass per channel
 // carried. 44.1 kHz host, 512-sample blocks, primed, trim steady. Built once per plug-in.
 
+#include "PluginSettings.h"
 #include "VirtualDevices.h"
 
 #ifdef BM_LINK_TO_DEVICE
@@ -16,6 +17,7 @@ inline auto& streamOf (ProcessorUnderTest& processor) { return processor.toDevic
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -27,7 +29,7 @@ namespace
 constexpr double hostRate = 44100.0;
 constexpr int hostBlock = 512;
 constexpr double deviceFramesPerBlock = hostBlock * 48000.0 / hostRate; // about 557.3
-constexpr int channels = PluginSettings::channels;
+constexpr size_t channels = (size_t) PluginSettings::channels;
 const juce::String deviceName { BM_PLUGIN_DEVICE };
 
 float testSignal (int index)
@@ -50,7 +52,7 @@ public:
         processor->setRateAndBufferSizeDetails (hostRate, hostBlock);
         processor->prepareToPlay (hostRate, hostBlock);
 
-        for (auto c = 0; c < channels; ++c)
+        for (auto c = 0; c < (int) channels; ++c)
             for (auto i = 0; i < hostBlock; ++i)
                 hostInput.setSample (c, i, testSignal (i + c));
         for (auto c = 0; c < 2; ++c)
@@ -86,8 +88,8 @@ public:
 
 private:
     std::unique_ptr<ProcessorUnderTest> processor;
-    juce::AudioBuffer<float> hostInput { channels, hostBlock };
-    juce::AudioBuffer<float> block { channels, hostBlock };
+    juce::AudioBuffer<float> hostInput { (int) channels, hostBlock };
+    juce::AudioBuffer<float> block { (int) channels, hostBlock };
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> deviceInput { 2, 1024 };
     juce::AudioBuffer<float> deviceOutput { 2, 1024 };
@@ -117,7 +119,7 @@ static void blockWithDeviceMissing (benchmark::State& state)
     processor->setRateAndBufferSizeDetails (hostRate, hostBlock);
     processor->prepareToPlay (hostRate, hostBlock);
 
-    juce::AudioBuffer<float> block (channels, hostBlock);
+    juce::AudioBuffer<float> block ((int) channels, hostBlock);
     juce::MidiBuffer midi;
     for (auto _ : state)
         processor->processBlock (block, midi);
@@ -136,7 +138,7 @@ static void lagrangePassesOnly (benchmark::State& state)
     for (size_t i = 0; i < input.size(); ++i)
         input[i] = testSignal ((int) i);
 
-    juce::LagrangeInterpolator resamplers[channels];
+    std::array<juce::LagrangeInterpolator, channels> resamplers;
     double owedFrames = 0.0;
 
     for (auto _ : state)

@@ -22,9 +22,9 @@ public:
         bool firstOpenAtInitialSize;  // preparation opens with the initial block size, not the host's
     };
 
-    SingleDirectionProcessor (Identity identity, const juce::String& deviceName, Lifecycle lifecycleToUse, Behaviour behaviourToUse);
+    SingleDirectionProcessor (Identity identityToUse, const juce::String& deviceName, Lifecycle lifecycleToUse,
+                              Behaviour behaviourToUse);
 
-    using BridgeProcessor::processBlock;
     using BridgeProcessor::processBlockBypassed;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;

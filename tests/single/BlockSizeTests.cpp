@@ -105,7 +105,9 @@ TEST_F (SingleDirectionFixture, BlockSizeTheDriversDoNotTake)
             const auto out = processBlock (row.block);
             anyProcessed = anyProcessed || processor->firstLevelDb.load() != levelBefore || ! holdsHostSignal (out, first);
             if (honoursIncompatibleSizes && row.incompatible)
+            {
                 ASSERT_FALSE (streamOf (*processor).primed);
+            }
         }
         EXPECT_EQ (anyProcessed, ! (honoursIncompatibleSizes && row.incompatible)) << "processed at this size";
     }
