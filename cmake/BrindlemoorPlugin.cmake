@@ -85,7 +85,7 @@ function(bm_add_plugin target)
         ${device_setting}
         ${BM_SETTINGS})
     target_link_libraries(${target}
-        PUBLIC bm_processor_common
+        PUBLIC bm_processor_common bm_editors_common
         PRIVATE bm_warnings)
 
     set_property(GLOBAL APPEND PROPERTY BM_PLUGIN_TARGETS ${target})

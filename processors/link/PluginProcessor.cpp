@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "link/PluginEditor.h"
 
 #include "BridgeLevels.h"
 
@@ -182,7 +183,7 @@ void BrindlemoorLinkAudioProcessor::deviceCallbackOf (FromDeviceStream<numChanne
 //==============================================================================
 juce::AudioProcessorEditor* BrindlemoorLinkAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BrindlemoorLinkAudioProcessorEditor (*this, parameters);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "send/PluginEditor.h"
 
 #include "PluginSettings.h"
 
@@ -84,7 +85,7 @@ void BrindlemoorSendAudioProcessor::audioDeviceIOCallbackWithContext (const floa
 //==============================================================================
 juce::AudioProcessorEditor* BrindlemoorSendAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BrindlemoorSendAudioProcessorEditor (*this, parameters);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -5,6 +5,7 @@
 #include "PluginSettings.h"
 #include "StreamRules.h"
 #include "WallClock.h"
+#include "talkback/PluginEditor.h"
 
 namespace
 {
@@ -296,7 +297,7 @@ void BrindlemoorTalkbackAudioProcessor::deviceInput (const float* input, int num
 //==============================================================================
 juce::AudioProcessorEditor* BrindlemoorTalkbackAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BrindlemoorTalkbackAudioProcessorEditor (*this, parameters);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MouseEvents.h"
+
 #include <TrimKnob.h>
 
 // A knob set up as the editors do: the knob's travel, double-click to 0 dB, and the range and
@@ -19,6 +21,3 @@ struct EditorTrimKnob : public TrimKnob
         setSize (size, size);
     }
 };
-
-// A mouse event on a component, as the framework would deliver it.
-juce::MouseEvent mouseEventOn (juce::Component& component, juce::ModifierKeys modifiers, int numberOfClicks);

@@ -4,7 +4,7 @@
 
 // Off-screen rendering of widgets: a stage of one known colour, the widget's size, hosts the
 // widget; the whole stage is painted into an image, and the image is kept as a PNG under the build
-// tree (snapshots/widgets) so that a person can look.
+// tree (snapshots/<area>, named by the test program's BM_SNAPSHOT_DIR) so that a person can look.
 inline const juce::Colour stageColour { 0xFF202020 };
 
 class Stage : public juce::Component
@@ -20,7 +20,14 @@ juce::Image renderStage (juce::Component& widget, int width, int height, float s
 
 juce::Image renderComponent (juce::Component& component, float scale = 1.0f);
 
-void writeSnapshot (const juce::Image& image, const juce::String& name);
+void writeSnapshotInto (const juce::File& folder, const juce::Image& image, const juce::String& name);
+
+#ifdef BM_SNAPSHOT_DIR
+inline void writeSnapshot (const juce::Image& image, const juce::String& name)
+{
+    writeSnapshotInto (juce::File (BM_SNAPSHOT_DIR), image, name);
+}
+#endif
 
 // Pixel of an image in the widget's coordinates when it was rendered at `scale`.
 juce::Colour pixelAt (const juce::Image& image, float x, float y, float scale = 1.0f);

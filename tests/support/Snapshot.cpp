@@ -30,9 +30,8 @@ juce::Image renderComponent (juce::Component& component, float scale)
     return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
 }
 
-void writeSnapshot (const juce::Image& image, const juce::String& name)
+void writeSnapshotInto (const juce::File& folder, const juce::Image& image, const juce::String& name)
 {
-    const auto folder = juce::File (BM_SNAPSHOT_DIR);
     folder.createDirectory();
     const auto file = folder.getChildFile (name + ".png");
     file.deleteFile();

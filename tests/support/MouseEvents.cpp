@@ -1,4 +1,4 @@
-#include "KnobFixture.h"
+#include "MouseEvents.h"
 
 juce::MouseEvent mouseEventOn (juce::Component& component, juce::ModifierKeys modifiers, int numberOfClicks)
 {

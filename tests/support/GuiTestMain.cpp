@@ -1,4 +1,4 @@
-// Test program entry: the framework's GUI layer is initialised once for all window tests.
+// Entry of the test programs that paint or open windows: the framework's GUI layer is initialised once.
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,0 +1,11 @@
+#include "CustomLinkButton.h"
+
+CustomLinkButton::CustomLinkButton()
+{
+    setLookAndFeel (&linkLookAndFeel);
+}
+
+CustomLinkButton::~CustomLinkButton()
+{
+    setLookAndFeel (nullptr);
+}

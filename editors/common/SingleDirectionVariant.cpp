@@ -1,0 +1,26 @@
+#include "SingleDirectionVariant.h"
+
+#include <BinaryData.h>
+
+namespace SingleDirectionVariants
+{
+namespace
+{
+// The BYPASS: and AUTO-MUTE: captions of the two backgrounds end at different places.
+constexpr int bypassCaptionX = 236;
+constexpr int autoMuteCaptionX = 244;
+} // namespace
+
+const SingleDirectionVariant send { "SEND", BinaryData::sendReceiveBackground_png,
+                                    BinaryData::sendReceiveBackground_pngSize, bypassCaptionX, "bypass" };
+
+const SingleDirectionVariant receive { "RECEIVE", BinaryData::sendReceiveBackground_png,
+                                       BinaryData::sendReceiveBackground_pngSize, bypassCaptionX, "bypass" };
+
+const SingleDirectionVariant talkbackSend { "TALKBACK SEND", BinaryData::talkbackLinkBackground_png,
+                                            BinaryData::talkbackLinkBackground_pngSize, autoMuteCaptionX, "autoMute" };
+
+const SingleDirectionVariant talkbackReceive { "TALKBACK RECEIVE", BinaryData::talkbackLinkBackground_png,
+                                               BinaryData::talkbackLinkBackground_pngSize, autoMuteCaptionX,
+                                               "autoMute" };
+} // namespace SingleDirectionVariants
