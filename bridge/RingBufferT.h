@@ -37,6 +37,13 @@ public:
         readIndex.store (0);
     }
 
+    // Consumer side: drops everything waiting by moving its own index up to the
+    // producer's, so a ring is emptied without the producer's index being touched.
+    void discardAll()
+    {
+        readIndex.store (writeIndex.load (std::memory_order_acquire), std::memory_order_release);
+    }
+
     uint64_t availableToRead() const
     {
         const auto w = writeIndex.load (std::memory_order_acquire);

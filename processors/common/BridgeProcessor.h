@@ -1,12 +1,18 @@
 #pragma once
 
+#include "DeviceLink.h"
+#include "InstanceCounter.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// What every plug-in of the suite shows its host apart from the audio itself: its name,
-// one unnamed program, the one bus layout it accepts and its saved parameters.
+// What every plug-in of the suite shares apart from its audio path: its identity towards
+// the host (name, one unnamed program, the bus layout it accepts, saved parameters), its
+// link to the companion's device, and the rule that only the first live instance of a
+// plug-in type in the process does any work.
 class BridgeProcessor : public juce::AudioProcessor,
-                        public juce::AudioIODeviceCallback
+                        public juce::AudioIODeviceCallback,
+                        public DeviceLink
 {
 public:
     struct Identity
@@ -16,7 +22,16 @@ public:
         juce::AudioChannelSet channels;    // main input and output bus
     };
 
-    BridgeProcessor (Identity identity, juce::AudioProcessorValueTreeState::ParameterLayout layout);
+    struct Lifecycle
+    {
+        InstanceCounter& counter;    // the live instances of this plug-in type
+        juce::String flusherFolder;
+        juce::String flusherProgram; // started when an instance goes away; empty for none
+    };
+
+    BridgeProcessor (Identity identity, juce::AudioProcessorValueTreeState::ParameterLayout layout,
+                     DeviceLink::Settings deviceSettings, Lifecycle lifecycle);
+    ~BridgeProcessor() override;
 
     const juce::String getName() const override;
     bool acceptsMidi() const override { return false; }
@@ -36,9 +51,27 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     bool hasEditor() const override { return true; }
 
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+    void audioDeviceError (const juce::String& errorMessage) override;
+
+    // What a processor that is not the only instance of its type shows.
+    juce::String oneInstanceMessage() const;
+
     const Identity identity;
     juce::AudioProcessorValueTreeState parameters;
 
+    // Decided once, at construction: no other instance of this type was alive.
+    std::atomic<bool> onlyInstance { true };
+
+protected:
+    // First step of every processor's destructor, before anything the device callback
+    // uses is released: counts the instance out, closes the device, starts the flusher.
+    void tearDown();
+
 private:
+    const Lifecycle lifecycle;
+    bool tornDown = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BridgeProcessor)
 };

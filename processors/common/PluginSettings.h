@@ -11,6 +11,10 @@ inline constexpr const char* name = JucePlugin_Name;
 inline constexpr const char* stateIdentifier = BM_PLUGIN_STATE_ID;
 inline constexpr int channels = BM_PLUGIN_CHANNELS;
 
+// The flusher a destroyed processor starts (empty: none), and the folder it lives in.
+inline constexpr const char* flusherProgram = BM_PLUGIN_FLUSHER;
+inline constexpr const char* flusherFolder = BM_FLUSHER_DIR;
+
 inline juce::AudioChannelSet channelSet()
 {
     return juce::AudioChannelSet::canonicalChannelSet (channels);

@@ -3,10 +3,22 @@
 #include "ParameterLayouts.h"
 #include "PluginSettings.h"
 
+namespace
+{
+InstanceCounter linkCounter;
+}
+
 BrindlemoorLinkAudioProcessor::BrindlemoorLinkAudioProcessor()
     : BridgeProcessor ({ PluginSettings::name, PluginSettings::stateIdentifier, PluginSettings::channelSet() },
-                       ParameterLayouts::createTrimAndToggleLayout (BM_LINK_TOGGLE_BYPASS ? ParameterLayouts::Toggle::bypass : ParameterLayouts::Toggle::autoMute))
+                       ParameterLayouts::createTrimAndToggleLayout (BM_LINK_TOGGLE_BYPASS ? ParameterLayouts::Toggle::bypass : ParameterLayouts::Toggle::autoMute),
+                       { BM_PLUGIN_DEVICE, BM_PLUGIN_DEVICE, 2 },
+                       { linkCounter, PluginSettings::flusherFolder, PluginSettings::flusherProgram })
 {
+}
+
+BrindlemoorLinkAudioProcessor::~BrindlemoorLinkAudioProcessor()
+{
+    tearDown();
 }
 
 void BrindlemoorLinkAudioProcessor::prepareToPlay (double, int)

@@ -8,6 +8,7 @@ class BrindlemoorLinkAudioProcessor : public BridgeProcessor
 {
 public:
     BrindlemoorLinkAudioProcessor();
+    ~BrindlemoorLinkAudioProcessor() override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}

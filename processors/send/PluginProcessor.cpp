@@ -3,10 +3,22 @@
 #include "ParameterLayouts.h"
 #include "PluginSettings.h"
 
+namespace
+{
+InstanceCounter sendCounter;
+}
+
 BrindlemoorSendAudioProcessor::BrindlemoorSendAudioProcessor()
     : BridgeProcessor ({ PluginSettings::name, PluginSettings::stateIdentifier, PluginSettings::channelSet() },
-                       ParameterLayouts::createTrimAndToggleLayout (ParameterLayouts::Toggle::bypass))
+                       ParameterLayouts::createTrimAndToggleLayout (ParameterLayouts::Toggle::bypass),
+                       { BM_PLUGIN_DEVICE, BM_PLUGIN_DEVICE, 2 },
+                       { sendCounter, PluginSettings::flusherFolder, PluginSettings::flusherProgram })
 {
+}
+
+BrindlemoorSendAudioProcessor::~BrindlemoorSendAudioProcessor()
+{
+    tearDown();
 }
 
 void BrindlemoorSendAudioProcessor::prepareToPlay (double, int)

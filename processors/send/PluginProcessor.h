@@ -7,6 +7,7 @@ class BrindlemoorSendAudioProcessor : public BridgeProcessor
 {
 public:
     BrindlemoorSendAudioProcessor();
+    ~BrindlemoorSendAudioProcessor() override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}

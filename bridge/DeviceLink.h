@@ -1,0 +1,65 @@
+#pragma once
+
+#include "AcceptedBlockSizes.h"
+#include "StatusMessage.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <atomic>
+
+// A processor's own connection to its companion device: the device manager, the device
+// it asks for, whether it is open and the last text the device layer gave. The steps
+// here are the same for every plug-in; only the names and channel counts differ.
+class DeviceLink
+{
+public:
+    struct Settings
+    {
+        juce::String inputDeviceName;
+        juce::String outputDeviceName;
+        int deviceChannels;  // asked for on each side
+    };
+
+    DeviceLink (Settings settings, juce::AudioIODeviceCallback& callbackToUse);
+
+    // Opens the devices at 48 kHz with a buffer of blockSize; the device layer's error
+    // text, empty on success. The callback is not added yet.
+    juce::String openDevice (int blockSize);
+
+    // Keeps the text of an opening; when it is empty, adds the callback and marks the
+    // link connected. Returns whether it is.
+    bool acceptOpenResult (const juce::String& errorText);
+
+    // Removes the callback; waits for a running device callback to end.
+    void detachCallback();
+
+    // Sets the device's buffer size to a new host block size (the callback is removed
+    // meanwhile and added back when the device took the size).
+    void reconfigure (int blockSize);
+
+    // The device failed while running: closes it and keeps its text.
+    void handleDeviceError (const juce::String& message);
+
+    // Removes the callback and closes the device; harmless when it never opened.
+    void close();
+
+    juce::AudioDeviceManager deviceManager;
+    const juce::String inputDeviceName;
+    const juce::String outputDeviceName;
+    const double deviceSampleRate = 48000.0;
+    const int deviceChannels;
+
+    std::atomic<bool> deviceConnected { false };
+    StatusMessage statusMessage;
+    int currentBlockSize = 1024;  // host block size the device buffer was last set to
+
+    const AcceptedBlockSizes acceptedBlockSizes;
+    std::atomic<bool> bufferSizeIncompatible { false };
+
+private:
+    void checkBlockSize (int blockSize);
+
+    juce::AudioIODeviceCallback& callback;
+
+    JUCE_DECLARE_NON_COPYABLE (DeviceLink)
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+// How many input samples a resampler may take to make a given number of outputs.
+namespace ScratchSizes
+{
+// The Lagrange resampler's position starts below 1 + ratio, so n outputs take at most
+// ⌊n × ratio⌋ + 1 inputs; one more absorbs the rounding of the accumulated position.
+inline int64_t inputSamplesNeeded (int numOutputs, double speedRatio) noexcept
+{
+    return (int64_t) ((double) numOutputs * speedRatio) + 2;
+}
+
+// A counting pass reads its inputs from and writes its outputs into the same block.
+inline int64_t countingSamplesNeeded (int numOutputs, double speedRatio) noexcept
+{
+    const auto inputs = inputSamplesNeeded (numOutputs, speedRatio);
+    return inputs > numOutputs ? inputs : numOutputs;
+}
+} // namespace ScratchSizes

@@ -1,0 +1,423 @@
+#include "AcceptedBlockSizes.h"
+#include "BallisticFollower.h"
+#include "BridgeLevels.h"
+#include "CrossThreadRequest.h"
+#include "FlusherLaunch.h"
+#include "InstanceCounter.h"
+#include "ResamplerTwins.h"
+#include "ResamplingScratch.h"
+#include "RingBufferT.h"
+#include "StatusMessage.h"
+#include "TrimSmoother.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+//==============================================================================
+TEST (BallisticFollower, ReleasePerBlockFollowsTheHostRate)
+{
+    struct Row { double rate; int divisor; float coefficient; };
+    for (const auto& row : { Row { 44100.0, 5, 5.0f / 6.0f }, Row { 48000.0, 6, 6.0f / 7.0f },
+                             Row { 96000.0, 12, 12.0f / 13.0f }, Row { 192000.0, 24, 24.0f / 25.0f } })
+    {
+        BallisticFollower follower;
+        follower.level = 0.5f;
+        follower.prepare (row.rate);
+        EXPECT_EQ (follower.divisor, row.divisor) << row.rate;
+        EXPECT_FLOAT_EQ (follower.releaseCoefficient, row.coefficient) << row.rate;
+        EXPECT_EQ (follower.level, 0.5f) << "the level survives preparation";
+
+        EXPECT_FLOAT_EQ (follower.addPeak (0.0f), 0.5f * row.coefficient);
+        EXPECT_FLOAT_EQ (follower.addPeak (0.2f), 0.2f + row.coefficient * (0.5f * row.coefficient - 0.2f));
+        EXPECT_EQ (follower.addPeak (0.9f), 0.9f) << "a louder peak is taken at once";
+    }
+}
+
+TEST (BridgeLevels, TrimsBecomeGainsAndLevelsBecomeDecibels)
+{
+    struct GainRow { float db; float gain; };
+    for (const auto& row : { GainRow { 0.0f, 1.0f }, GainRow { -30.0f, 0.0316228f }, GainRow { -6.0f, 0.501187f },
+                             GainRow { -99.9f, 1.0116e-5f }, GainRow { -100.0f, 0.0f }, GainRow { -120.0f, 0.0f } })
+        EXPECT_NEAR (BridgeLevels::dbToGain (row.db), row.gain, row.gain * 1e-4f + 1e-9f) << row.db;
+
+    struct LevelRow { float level; double db; };
+    for (const auto& row : { LevelRow { 1.0f, 0.0 }, LevelRow { 0.5f, -6.0206 }, LevelRow { 2.0f, 6.0206 },
+                             LevelRow { 1.1e-5f, -99.172 }, LevelRow { 1e-5f, -100.0 }, LevelRow { 1e-7f, -100.0 },
+                             LevelRow { 0.0f, -100.0 } })
+        EXPECT_NEAR (BridgeLevels::gainToDb (row.level), row.db, 1e-3) << row.level;
+
+    const float block[] = { 0.1f, -0.7f, 0.3f, 0.69f };
+    EXPECT_EQ (BridgeLevels::peak (block, 4), 0.7f);
+    EXPECT_EQ (BridgeLevels::peak (block, 1), 0.1f);
+    EXPECT_EQ (BridgeLevels::peak (block, 0), 0.0f);
+}
+
+//==============================================================================
+TEST (InstanceCounter, FirstAliveIsTheOnlyOneAndTheCountNeverGoesNegative)
+{
+    InstanceCounter counter;
+    EXPECT_TRUE (counter.acquire());
+    EXPECT_FALSE (counter.acquire());
+    counter.release();
+    EXPECT_FALSE (counter.acquire()) << "one instance is still alive";
+    counter.release();
+    counter.release();
+    EXPECT_EQ (counter.live(), 0);
+    counter.release();
+    EXPECT_EQ (counter.live(), 0);
+    EXPECT_TRUE (counter.acquire());
+}
+
+TEST (InstanceCounter, ManyThreadsCreatingAtOnceGetExactlyOneOnlyInstanceStress)
+{
+    for (auto round = 0; round < 50; ++round)
+    {
+        InstanceCounter counter;
+        std::atomic<int> firsts { 0 };
+        std::vector<std::thread> threads;
+        for (auto t = 0; t < 8; ++t)
+            threads.emplace_back ([&] { if (counter.acquire()) ++firsts; counter.release(); counter.release(); });
+        for (auto& t : threads)
+            t.join();
+
+        EXPECT_GE (firsts.load(), 1);
+        EXPECT_EQ (counter.live(), 0);
+    }
+}
+
+//==============================================================================
+TEST (FlusherLaunch, CommandEscapesTheFolderForTheShell)
+{
+    struct Row { const char* folder; const char* program; const char* command; };
+    for (const auto& row : {
+             Row { "/Library/Application Support/Brindlemoor", "BMtbFlush", "/Library/Application\\ Support/Brindlemoor/./BMtbFlush &" },
+             Row { "/usr/lib/brindlemoor", "BMsFlush", "/usr/lib/brindlemoor/./BMsFlush &" },
+             Row { "/tmp/a$b'c\"d&e;f|g(h)", "BMtbFlush", "/tmp/a\\$b\\'c\\\"d\\&e\\;f\\|g\\(h\\)/./BMtbFlush &" },
+             Row { "/tmp/x`y`*?[z]#~", "BMtbFlush", "/tmp/x\\`y\\`\\*\\?\\[z\\]\\#\\~/./BMtbFlush &" } })
+        EXPECT_EQ (FlusherLaunch::command (row.folder, row.program), juce::String (row.command));
+}
+
+TEST (FlusherLaunch, ShellStartsTheProgramInAFolderWithSpacesAndSymbols)
+{
+    const auto root = juce::File::createTempFile ("flusher");
+    const auto folder = root.getChildFile ("Application Support $HOME 'q' &; (x)");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto marker = root.getChildFile ("ran");
+    const auto program = folder.getChildFile ("BMtbFlush");
+    ASSERT_TRUE (program.replaceWithText ("#!/bin/sh\ntouch '" + marker.getFullPathName() + "'\n", false, false, "\n"));
+    ASSERT_TRUE (program.setExecutePermission (true));
+
+    FlusherLaunch::launch (folder.getFullPathName(), "BMtbFlush");
+
+    for (auto waited = 0; waited < 100 && ! marker.exists(); ++waited)
+        juce::Thread::sleep (50);
+
+    EXPECT_TRUE (marker.exists());
+    root.deleteRecursively();
+}
+
+//==============================================================================
+TEST (StatusMessage, ReadersSeeWholeTextsWhileWritersChangeThemTwoThread)
+{
+    StatusMessage message;
+    const juce::String first = juce::String::repeatedString ("first text ", 40);
+    const juce::String second = juce::String::repeatedString ("the second ", 50);
+    std::atomic<bool> done { false };
+
+    std::thread writer ([&] {
+        for (auto i = 0; i < 200000; ++i)
+            message.set (i % 2 == 0 ? first : second);
+        done = true;
+    });
+
+    auto reads = 0;
+    while (! done)
+    {
+        const auto text = message.get();
+        ASSERT_TRUE (text.isEmpty() || text == first || text == second);
+        ++reads;
+    }
+    writer.join();
+
+    EXPECT_GT (reads, 0);
+    EXPECT_EQ (message.get(), second);
+}
+
+//==============================================================================
+namespace
+{
+// The smoother the plain way: one next value and one gain per sample.
+std::vector<float> trimSampleBySample (juce::SmoothedValue<float>& reference, const std::vector<float>& input)
+{
+    std::vector<float> output;
+    for (auto sample : input)
+        output.push_back (sample * BridgeLevels::dbToGain (reference.getNextValue()));
+    return output;
+}
+} // namespace
+
+TEST (TrimSmoother, RampsLinearlyInDecibelsOverTenMilliseconds)
+{
+    struct Row { double rate; int rampSamples; };
+    for (const auto& row : { Row { 48000.0, 480 }, Row { 44100.0, 441 }, Row { 96000.0, 960 } })
+    {
+        TrimSmoother trim;
+        trim.reset (row.rate);
+        trim.requestTarget (-30.0f);
+        trim.takeRequestedTarget();
+
+        std::vector<float> block ((size_t) row.rampSamples + 100, 1.0f);
+        trim.apply (block.data(), block.data(), (int) block.size());
+
+        for (auto i = 0; i < row.rampSamples; ++i)
+            ASSERT_NEAR (block[(size_t) i], BridgeLevels::dbToGain (-30.0f * (float) (i + 1) / (float) row.rampSamples), 2e-6f)
+                << row.rate << " sample " << i;
+        for (auto i = (size_t) row.rampSamples; i < block.size(); ++i)
+            ASSERT_EQ (block[i], BridgeLevels::dbToGain (-30.0f)) << row.rate << " sample " << i;
+    }
+}
+
+TEST (TrimSmoother, GivesExactlyTheSampleBySampleResultForAnyBlockSplit)
+{
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+    std::uniform_int_distribution<int> blockSize (1, 700);
+    std::uniform_real_distribution<float> target (-30.0f, 0.0f);
+
+    TrimSmoother trim;
+    juce::SmoothedValue<float> reference { 0.0f };
+    trim.reset (48000.0);
+    reference.reset (48000.0, 0.01);
+
+    for (auto block = 0; block < 400; ++block)
+    {
+        if (block % 3 == 0)
+        {
+            const auto db = target (random);
+            trim.requestTarget (db);
+            reference.setTargetValue (db);
+        }
+        trim.takeRequestedTarget();
+
+        std::vector<float> input ((size_t) blockSize (random));
+        for (auto& s : input)
+            s = sample (random);
+
+        const auto expected = trimSampleBySample (reference, input);
+        std::vector<float> output (input.size());
+        trim.apply (input.data(), output.data(), (int) input.size());
+        ASSERT_EQ (output, expected) << "block " << block;
+    }
+}
+
+TEST (TrimSmoother, OneGainPerIndexForEveryChannel)
+{
+    TrimSmoother trim;
+    trim.reset (48000.0);
+    trim.requestTarget (-12.0f);
+    trim.takeRequestedTarget();
+
+    std::vector<float> left (600, 1.0f), right (600, -0.5f);
+    const float* sources[] = { left.data(), right.data() };
+    std::vector<float> outLeft (600), outRight (600);
+    float* destinations[] = { outLeft.data(), outRight.data() };
+    trim.apply (sources, destinations, 2, 600);
+
+    for (size_t i = 0; i < 600; ++i)
+        ASSERT_EQ (outRight[i], -0.5f * outLeft[i]) << i;
+    EXPECT_EQ (left[0], 1.0f) << "sources stay as they were";
+}
+
+TEST (TrimSmoother, TargetsPublishedFromAnotherThreadArriveWholeTwoThread)
+{
+    TrimSmoother trim;
+    trim.reset (48000.0);
+    std::atomic<bool> done { false };
+
+    std::thread editor ([&] {
+        for (auto i = 0; i < 20000; ++i)
+            trim.requestTarget (i % 2 == 0 ? -30.0f : -6.0f);
+        trim.requestTarget (-18.0f);
+        done = true;
+    });
+
+    std::vector<float> block (64, 1.0f);
+    while (! done)
+    {
+        trim.takeRequestedTarget();
+        const auto target = trim.getTargetValue();
+        ASSERT_TRUE (target == 0.0f || target == -30.0f || target == -6.0f || target == -18.0f) << target;
+        trim.apply (block.data(), block.data(), 64);
+        std::fill (block.begin(), block.end(), 1.0f);
+    }
+    editor.join();
+
+    trim.takeRequestedTarget();
+    EXPECT_EQ (trim.getTargetValue(), -18.0f) << "the last target published is the one that stays";
+}
+
+//==============================================================================
+TEST (AcceptedBlockSizes, SixteenThenEveryMultipleOfThirtyTwoUpTo2048)
+{
+    const AcceptedBlockSizes sizes;
+    ASSERT_EQ (sizes.list.size(), 65);
+    EXPECT_EQ (sizes.list.getFirst(), 16);
+    EXPECT_EQ (sizes.list[1], 32);
+    EXPECT_EQ (sizes.list[2], 64);
+    EXPECT_EQ (sizes.list.getLast(), 2048);
+    EXPECT_EQ (sizes.set.size(), 65u);
+
+    struct Row { int size; bool accepted; };
+    for (const auto& row : { Row { 16, true }, Row { 32, true }, Row { 96, true }, Row { 512, true }, Row { 2016, true },
+                             Row { 2048, true }, Row { 0, false }, Row { 8, false }, Row { 48, false }, Row { 100, false },
+                             Row { 2080, false }, Row { 4096, false }, Row { -32, false } })
+        EXPECT_EQ (sizes.contains (row.size), row.accepted) << row.size;
+}
+
+//==============================================================================
+TEST (ResamplingScratch, HoldsWhatTheResamplerTakesAtEveryRateAndState)
+{
+    std::mt19937 random (3);
+    std::uniform_int_distribution<int> blockSize (1, 4096);
+
+    for (const auto ratio : { 48000.0 / 22050.0, 48000.0 / 44100.0, 1.0, 44100.0 / 48000.0, 2.0, 4.0, 8.0, 0.25 })
+    {
+        juce::LagrangeInterpolator interpolator;
+        for (auto call = 0; call < 300; ++call)
+        {
+            const auto n = blockSize (random);
+            std::vector<float> scratch ((size_t) ScratchSizes::countingSamplesNeeded (n, ratio));
+            const auto used = interpolator.process (ratio, scratch.data(), scratch.data(), n);
+            ASSERT_LE (used, ScratchSizes::inputSamplesNeeded (n, ratio)) << ratio << " call " << call;
+        }
+    }
+}
+
+TEST (ResamplingScratch, ServesBlocksUpToTheLargestItWasPreparedFor)
+{
+    struct Row { int largest; double ratio; int block; bool served; };
+    for (const auto& row : { Row { 8192, 1.0, 8192, true }, Row { 8192, 1.0, 8193, false }, Row { 8192, 4.0, 2048, true },
+                             Row { 8192, 4.0, 8192, true }, Row { 8192, 4.0, 8193, false }, Row { 8192, 0.25, 8192, true },
+                             Row { 16384, 1.0, 16384, true }, Row { 8192, 8.0, 8192, true } })
+    {
+        ResamplingScratch scratch;
+        scratch.prepare (2, row.largest, row.ratio);
+        EXPECT_EQ (scratch.fromRing.getNumChannels(), 2);
+        EXPECT_EQ (scratch.serves (row.block, row.ratio), row.served) << row.largest << " " << row.ratio << " " << row.block;
+    }
+
+    ResamplingScratch prepared;
+    prepared.prepare (1, 8192, 1.0);
+    EXPECT_FALSE (prepared.serves (8192, 2.0)) << "a faster host than prepared for is not served";
+    EXPECT_FALSE (ResamplingScratch().serves (1, 1.0)) << "nothing is served before preparation";
+}
+
+TEST (ResamplerTwins, CountingTwinTakesWhatTheRealPassTakes)
+{
+    RingBufferT<float> ring;
+    ring.resize (8192);
+    std::vector<float> source (8192);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = std::sin ((float) i * 0.01f);
+
+    for (const auto ratio : { 44100.0 / 48000.0, 48000.0 / 44100.0, 2.0, 0.5 })
+    {
+        ResamplerTwins<1> twins;
+        juce::LagrangeInterpolator reference;
+        ring.reset();
+        ring.write (source.data(), 6000);
+
+        std::vector<float> counting (4096), taken (4096), output (512), expected (512);
+        auto offset = 0;
+        for (auto call = 0; call < 5; ++call)
+        {
+            const auto needed = twins.countInputs (ratio, counting.data(), 512);
+            ASSERT_TRUE (twins.pull (0, ring, needed, ratio, taken.data(), output.data(), 512));
+            const auto used = reference.process (ratio, source.data() + offset, expected.data(), 512);
+            ASSERT_EQ (needed, used) << ratio;
+            ASSERT_EQ (output, expected) << ratio;
+            offset += used;
+        }
+        EXPECT_EQ (ring.availableToRead(), (uint64_t) (6000 - offset));
+    }
+}
+
+TEST (ResamplerTwins, TooLittleInTheRingTakesAndWritesNothing)
+{
+    RingBufferT<float> ring;
+    ring.resize (8192);
+    std::vector<float> samples (100, 0.5f);
+    ring.write (samples.data(), 100);
+
+    ResamplerTwins<2> twins;
+    std::vector<float> taken (600, 7.0f), output (512, 9.0f);
+    EXPECT_FALSE (twins.pull (1, ring, 101, 1.0, taken.data(), output.data(), 512));
+    EXPECT_EQ (ring.availableToRead(), 100u);
+    EXPECT_EQ (taken[0], 7.0f);
+    EXPECT_EQ (output[0], 9.0f);
+}
+
+//==============================================================================
+TEST (RingDiscard, ConsumerEmptiesTheRingWithoutTouchingTheProducersIndex)
+{
+    RingBufferT<float> ring;
+    ring.resize (8192);
+    std::vector<float> block (3000, 1.0f), back (3000, 0.0f);
+    ring.write (block.data(), 3000);
+    ring.read (back.data(), 1000);
+
+    ring.discardAll();
+    EXPECT_EQ (ring.availableToRead(), 0u);
+    EXPECT_EQ (ring.availableToWrite(), 8192u);
+
+    std::vector<float> next (10, 2.0f);
+    ring.write (next.data(), 10);
+    ring.read (back.data(), 10);
+    EXPECT_EQ (back[0], 2.0f) << "writing goes on where the producer was";
+}
+
+TEST (RingDiscard, ProducerAndDiscardingConsumerRunSideBySideTwoThread)
+{
+    RingBufferT<float> ring;
+    ring.resize (8192);
+    std::atomic<bool> done { false };
+
+    std::thread producer ([&] {
+        std::vector<float> block (512);
+        for (auto i = 0; i < 100000; ++i)
+        {
+            std::fill (block.begin(), block.end(), (float) (i % 1000));
+            ring.write (block.data(), 512);
+        }
+        done = true;
+    });
+
+    std::vector<float> back (512);
+    for (auto i = 0; ! done; ++i)
+    {
+        if (i % 7 == 0)
+            ring.discardAll();
+        else if (ring.availableToRead() >= 512)
+        {
+            ring.read (back.data(), 512);
+            ASSERT_TRUE (std::all_of (back.begin(), back.end(), [&] (float s) { return s == back[0]; }))
+                << "blocks arrive whole";
+        }
+    }
+    producer.join();
+}
+
+TEST (CrossThreadRequest, EachRaiseIsTakenOnce)
+{
+    CrossThreadRequest request;
+    EXPECT_FALSE (request.take());
+    request.raise();
+    request.raise();
+    EXPECT_TRUE (request.take());
+    EXPECT_FALSE (request.take());
+}

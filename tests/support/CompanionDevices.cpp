@@ -1,0 +1,89 @@
+#include "CompanionDevices.h"
+
+#include "VirtualDeviceType.h"
+#include "VirtualDevices.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace CompanionDevices
+{
+void usePrivateNamespace()
+{
+    const auto name = "test-" + juce::String (getpid());
+    setenv ("BM_VDEV_NAMESPACE", name.toRawUTF8(), 1);
+}
+
+void useManualClockInPrivateNamespace()
+{
+    usePrivateNamespace();
+    VirtualDevices::setManualClock (true);
+}
+
+void install (const juce::StringArray& names)
+{
+    for (const auto& name : names)
+        VirtualDevices::install (name);
+}
+
+void uninstall (const juce::StringArray& names)
+{
+    for (const auto& name : names)
+        VirtualDevices::uninstall (name);
+}
+
+void Timeline::advanceForHostBlock (int numSamples, double hostRate)
+{
+    owedFrames += numSamples * 48000.0 / hostRate;
+    const auto frames = (int) owedFrames;
+    owedFrames -= frames;
+    VirtualDevices::advanceManualClock (frames);
+}
+} // namespace CompanionDevices
+
+CompanionClient::CompanionClient (const juce::String& recordDevice, const juce::String& playDevice, int bufferSize,
+                                  std::function<float (juce::int64)> signalToPlay)
+    : signal (std::move (signalToPlay))
+{
+    addVirtualDeviceType (manager);
+
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.inputDeviceName = recordDevice;
+    setup.outputDeviceName = playDevice;
+    setup.sampleRate = 48000.0;
+    setup.bufferSize = bufferSize;
+    openError = manager.initialise (1, 1, nullptr, false, {}, &setup);
+    manager.addAudioCallback (this);
+}
+
+CompanionClient::~CompanionClient()
+{
+    manager.removeAudioCallback (this);
+    manager.closeAudioDevice();
+}
+
+void CompanionClient::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                                        int numOutputs, int numSamples,
+                                                        const juce::AudioIODeviceCallbackContext&)
+{
+    if (numInputs > 0 && inputs[0] != nullptr)
+        recorded.insert (recorded.end(), inputs[0], inputs[0] + numSamples);
+
+    for (auto i = 0; i < numSamples; ++i)
+    {
+        const auto sample = signal (played++);
+        if (numOutputs > 0 && outputs[0] != nullptr)
+            outputs[0][i] = sample;
+    }
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> ScriptedPlayHead::getPosition() const
+{
+    if (! hasPosition)
+        return {};
+
+    PositionInfo info;
+    info.setIsPlaying (playing);
+    info.setIsRecording (recording);
+    return info;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <functional>
+#include <vector>
+
+// The companion app's side of the virtual devices for processor tests: a private device
+// namespace on the manual clock, and a client that plays into one device and records
+// another, as the companion app does.
+namespace CompanionDevices
+{
+// Before any device opens: segment names of this process's own, so that tests never meet
+// each other's devices nor a user's.
+void usePrivateNamespace();
+
+// usePrivateNamespace, and devices opened from now on run on the manual clock.
+void useManualClockInPrivateNamespace();
+
+void install (const juce::StringArray& names);
+void uninstall (const juce::StringArray& names);
+
+// Runs every due device cycle for the frames a host block of numSamples at hostRate
+// lasts, carrying the fractions of a frame over to the next call.
+class Timeline
+{
+public:
+    void advanceForHostBlock (int numSamples, double hostRate);
+
+private:
+    double owedFrames = 0.0;
+};
+} // namespace CompanionDevices
+
+// Plays a signal into playDevice's output and records what arrives at recordDevice's
+// input, one channel each, at 48 kHz.
+class CompanionClient : public juce::AudioIODeviceCallback
+{
+public:
+    CompanionClient (const juce::String& recordDevice, const juce::String& playDevice, int bufferSize,
+                     std::function<float (juce::int64)> signal);
+    ~CompanionClient() override;
+
+    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                           int numOutputs, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext&) override;
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    std::vector<float> recorded;
+    juce::String openError;
+
+private:
+    juce::AudioDeviceManager manager;
+    std::function<float (juce::int64)> signal;
+    juce::int64 played = 0;
+};
+
+// A host play head whose transport the test sets.
+class ScriptedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override;
+
+    bool hasPosition = true;
+    bool playing = false;
+    bool recording = false;
+};
