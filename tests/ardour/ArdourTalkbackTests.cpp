@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -143,5 +144,5 @@ TEST_P (TalkbackToneInArdour, ReachesTheCompanionCleanAtItsLevel)
 
 INSTANTIATE_TEST_SUITE_P (Ardour, TalkbackToneInArdour,
                           testing::Values (LevelRow { "tone", toneDb }, LevelRow { "trimmed", toneDb - 6.0 }),
-                          [] (const auto& info) { return std::string (info.param.recording); });
+                          [] (const auto& row) { return std::string (row.param.recording); });
 } // namespace

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+}
+
 double SignalAnalysis::peakDb (const float* samples, int count)
 {
     float peak = 0.0f;
@@ -15,7 +20,7 @@ double SignalAnalysis::peakDb (const float* samples, int count)
 
 double SignalAnalysis::toneShare (const float* samples, int count, double frequency, double sampleRate)
 {
-    const auto coefficient = 2.0 * std::cos (2.0 * M_PI * frequency / sampleRate);
+    const auto coefficient = 2.0 * std::cos (2.0 * pi * frequency / sampleRate);
     double previous = 0.0, beforePrevious = 0.0, energy = 0.0;
 
     for (int i = 0; i < count; ++i)
