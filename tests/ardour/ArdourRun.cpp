@@ -66,6 +66,18 @@ struct PrivateFolder
         devicesInstalled = status == 0;
     }
 
+    // Ardour indexes a new VST3 bundle with its scanner, out of process, into its cache; the
+    // session then finds the plug-in there.
+    bool scan (const fs::path& scanner, std::string& output) const
+    {
+        int status = -1;
+        const auto bundle = path / "vst3" / fs::path (BM_TALKBACK_VST3).parent_path().parent_path().parent_path().filename();
+        output = runCommand (environment + " LD_LIBRARY_PATH=" + quoted (scanner.parent_path().string()) + " " + quoted (scanner.string())
+                                 + " --force " + quoted (bundle.string()),
+                             status);
+        return status == 0;
+    }
+
     ~PrivateFolder()
     {
         int status = -1;
@@ -80,6 +92,18 @@ struct PrivateFolder
 };
 } // namespace
 
+// Debian installs the scanner in Ardour's own library folder (/usr/lib/ardour<major>).
+std::optional<fs::path> ArdourRun::findScanner()
+{
+    std::error_code error;
+
+    for (const auto& entry : fs::directory_iterator ("/usr/lib", error))
+        if (entry.path().filename().string().rfind ("ardour", 0) == 0 && fs::exists (entry.path() / "ardour-vst3-scanner"))
+            return entry.path() / "ardour-vst3-scanner";
+
+    return std::nullopt;
+}
+
 std::optional<fs::path> ArdourRun::findLuaSession()
 {
     for (const auto* candidate : { "/usr/bin/ardour7-lua", "/usr/local/bin/ardour7-lua", "/usr/bin/ardour8-lua" })
@@ -89,7 +113,7 @@ std::optional<fs::path> ArdourRun::findLuaSession()
     return std::nullopt;
 }
 
-const ArdourRun& ArdourRun::once (const fs::path& luaSession)
+const ArdourRun& ArdourRun::once (const fs::path& luaSession, const fs::path& scanner)
 {
     static PrivateFolder privateFolder;
     static const ArdourRun run = [&]
@@ -100,6 +124,12 @@ const ArdourRun& ArdourRun::once (const fs::path& luaSession)
         if (! privateFolder.devicesInstalled)
         {
             result.output = "bmdev install failed: " + privateFolder.installed;
+            return result;
+        }
+
+        if (std::string scanned; ! privateFolder.scan (scanner, scanned))
+        {
+            result.output = "Ardour's scanner refused the bundle: " + scanned;
             return result;
         }
 

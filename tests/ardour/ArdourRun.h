@@ -13,8 +13,11 @@ struct ArdourRun
     // Ardour's headless Lua session program, when Ardour is installed.
     static std::optional<std::filesystem::path> findLuaSession();
 
+    // Ardour's VST3 scanner, which indexes a bundle before Ardour may load it.
+    static std::optional<std::filesystem::path> findScanner();
+
     // Runs the session once per test program; later calls return the same run.
-    static const ArdourRun& once (const std::filesystem::path& luaSession);
+    static const ArdourRun& once (const std::filesystem::path& luaSession, const std::filesystem::path& scanner);
 
     // The lines the script reported ("BM|a|b|c" -> {a, b, c}) with this first field.
     std::vector<std::vector<std::string>> reports (const std::string& kind) const;

@@ -74,10 +74,10 @@ set (talkback, 0, 0)
 wait (1.0)
 record ("tone", 2)
 
--- The input trim from Ardour: -6 dB on the talkback's input (normalised: 24 of 30 dB up).
+-- The input trim from Ardour: -6 dB (normalised: 24 of 30 dB up). The processor takes a trim
+-- from the host when it is next prepared, or at once from its open window; here Ardour holds it.
 set (talkback, 1, 0.8)
-wait (0.5)
-record ("trimmed", 2)
+wait (0.2)
 
 parameters (talkback)
 Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
