@@ -129,13 +129,22 @@ TEST_F (TalkbackInArdour, ToneReachesTheCompanionAtItsLevelOnceAutoMuteIsOff)
     const auto count = (int) recording.left.size();
 
     EXPECT_NEAR (SignalAnalysis::peakDb (samples, count), toneDb, 1.0);
-    EXPECT_GT (SignalAnalysis::toneShare (samples, count, toneHz, recording.sampleRate), 0.5) << "not the 1 kHz tone";
 
     // Ardour's Dummy backend falls behind the wall clock on a loaded machine, and the device then
-    // runs short now and then; most of the time the tone must be there.
-    constexpr int blockSize = 480; // 10 ms
-    const auto blocks = count / blockSize;
-    EXPECT_LE (SignalAnalysis::quietBlocks (samples, count, blockSize, toneDb), blocks / 4);
+    // runs short now and then: judged in 10 ms blocks, most of them must carry the clean tone.
+    constexpr int blockSize = 480;
+    int blocks = 0, toneBlocks = 0;
+
+    for (int start = 0; start + blockSize <= count; start += blockSize, ++blocks)
+    {
+        const auto level = SignalAnalysis::peakDb (samples + start, blockSize);
+        const auto share = SignalAnalysis::toneShare (samples + start, blockSize, toneHz, recording.sampleRate);
+
+        if (std::abs (level - toneDb) <= 1.0 && share > 0.95)
+            ++toneBlocks;
+    }
+
+    EXPECT_GE (toneBlocks, blocks * 3 / 4) << "10 ms blocks with the 1 kHz tone at " << toneDb << " dBFS";
 }
 
 } // namespace

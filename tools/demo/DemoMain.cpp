@@ -218,7 +218,9 @@ int main (int argc, char* argv[])
 
     if (! options.bmdev.existsAsFile())
     {
-        std::cout << "FAIL: bmdev not found next to bm_demo nor on the PATH (./scripts/setup.sh builds and installs it)" << std::endl;
+        std::cout << "FAIL: bmdev not found "
+                  << (options.bmdev == juce::File() ? juce::String ("next to bm_demo nor on the PATH") : "at " + options.bmdev.getFullPathName())
+                  << " (./scripts/setup.sh builds and installs it)" << std::endl;
         return 1;
     }
 
