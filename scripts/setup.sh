@@ -6,22 +6,26 @@
 #      ~/.local/lib/brindlemoor, bmdev and bm_demo into ~/.local/bin;
 #   3. installs the four virtual devices (bmdev install);
 #   4. runs the demonstration (bm_demo): audio through the installed plug-ins and back.
-# Running it again redoes only what changed. --no-demo stops after step 3.
+# Running it again redoes only what changed. --no-demo stops after step 3; --prefix DIR installs
+# under DIR instead (as scripts/install.sh --prefix does).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 run_demo=1
+install_options=()
+bin_dir="$HOME/.local/bin"
+vst3_dir="$HOME/.vst3"
 while (($#)); do
     case "$1" in
         --no-demo) run_demo=0; shift ;;
+        --prefix)
+            prefix=$(realpath -m "${2:?--prefix needs a folder}"); shift 2
+            install_options=(--prefix "$prefix"); bin_dir="$prefix/bin"; vst3_dir="$prefix/lib/vst3" ;;
         -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
     esac
 done
-
-bin_dir="$HOME/.local/bin"
-vst3_dir="$HOME/.vst3"
 
 step() { printf '\n==> %s\n' "$*"; }
 fail() { printf '\nsetup failed: %s\n' "$*" >&2; exit 1; }
@@ -31,7 +35,7 @@ step "1/4 Packages"
 echo "All packages are installed."
 
 step "2/4 Release build and install"
-"$root/scripts/install.sh" || fail "the build or the install did not finish (see above)"
+"$root/scripts/install.sh" "${install_options[@]}" || fail "the build or the install did not finish (see above)"
 
 step "3/4 Virtual devices (namespace \"${BM_VDEV_NAMESPACE:-default}\")"
 [[ -x "$bin_dir/bmdev" ]] || fail "bmdev is missing from $bin_dir"
