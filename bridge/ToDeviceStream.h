@@ -1,0 +1,120 @@
+#pragma once
+
+#include "CrossThreadRequest.h"
+#include "ResamplerTwins.h"
+#include "ResamplingScratch.h"
+#include "RingBufferT.h"
+#include "StreamRules.h"
+#include "TrimSmoother.h"
+
+#include <array>
+#include <atomic>
+
+// The host-to-device direction of a plug-in: the host side writes trimmed blocks at its own
+// rate into one ring per channel, the device side resamples them to 48 kHz. The channels are
+// written and read each on its own; priming is judged on the first channel's ring.
+template <size_t numChannels>
+class ToDeviceStream
+{
+public:
+    static constexpr int ringCapacity = 8192;
+
+    ToDeviceStream()
+    {
+        for (auto& ring : rings)
+            ring.resize (ringCapacity);
+    }
+
+    // Preparation, while the device side rests: scratch for host blocks up to largestBlock,
+    // empty rings.
+    void prepare (int largestBlock, double hostToDeviceRatio)
+    {
+        toDeviceScratch.setSize ((int) numChannels, largestBlock);
+        toDeviceScratch.clear();
+        deviceScratch.prepare ((int) numChannels, largestBlock, hostToDeviceRatio);
+
+        ringDiscard.take(); // emptied right here
+        for (auto& ring : rings)
+            ring.reset();
+    }
+
+    // Host side: a block larger than the preparation foresaw is not sent.
+    bool serves (int numSamples) const noexcept { return numSamples <= toDeviceScratch.getNumSamples(); }
+
+    // Host side: a stream that is not primed starts its resamplers afresh, which the device
+    // side does, since only it runs them.
+    void restartIfNotPrimed() noexcept
+    {
+        if (! primed)
+            resamplerReset.raise();
+    }
+
+    // Host side: the block times the trim into the scratch (the block stays as it is), then
+    // into the rings; a ring without room for the whole block skips it.
+    void send (const float* const* block, int numSamples, TrimSmoother& trim) noexcept
+    {
+        trim.apply (block, toDeviceScratch.getArrayOfWritePointers(), (int) numChannels, numSamples);
+
+        const auto firstFree = rings[0].availableToWrite();
+
+        for (size_t c = 0; c < numChannels; ++c)
+        {
+            const auto freeSlots = c == 0 ? firstFree : rings[c].availableToWrite();
+            if ((uint64_t) numSamples <= freeSlots)
+                rings[c].write (toDeviceScratch.getReadPointer ((int) c), (uint64_t) numSamples);
+        }
+
+        // A ring still waiting to be emptied by the device side does not count as filled.
+        if (firstFree <= StreamRules::primingFreeSlots && ! ringDiscard.isPending())
+            primed = true;
+    }
+
+    // Host side: the trimmed copy of the last block sent.
+    const float* const* sentChannels() const noexcept { return toDeviceScratch.getArrayOfReadPointers(); }
+
+    // Any thread but the device's: the rings are emptied by their reader, at its next call.
+    void emptyRings() noexcept { ringDiscard.raise(); }
+
+    // Device side: numSamples device samples into every output; outputs the stream does
+    // not carry, and all of them while it is not primed, get silence.
+    void render (float* const* outputs, int numOutputs, int numSamples, double hostToDeviceRatio) noexcept
+    {
+        if (ringDiscard.take())
+            for (auto& ring : rings)
+                ring.discardAll();
+
+        if (resamplerReset.take())
+            resamplers.reset();
+
+        const auto delivers = primed && deviceScratch.serves (numSamples, hostToDeviceRatio);
+
+        // One counting pass serves every channel.
+        const auto needed = delivers ? resamplers.countInputs (hostToDeviceRatio, deviceScratch.counting.getWritePointer (0), numSamples)
+                                     : 0;
+
+        for (auto c = 0; c < numOutputs; ++c)
+        {
+            if (outputs[c] == nullptr)
+                continue;
+
+            const auto carried = delivers && c < (int) numChannels
+                                 && resamplers.pull ((size_t) c, rings[(size_t) c], needed, hostToDeviceRatio,
+                                                     deviceScratch.fromRing.getWritePointer (c), outputs[c], numSamples);
+            if (! carried)
+                juce::FloatVectorOperations::clear (outputs[c], numSamples);
+        }
+    }
+
+    std::atomic<bool> primed { false }; // the device side may take from the rings
+
+    std::array<RingBufferT<float>, numChannels> rings; // host side writes, device side reads
+
+private:
+    juce::AudioBuffer<float> toDeviceScratch; // host side
+    ResamplingScratch deviceScratch;          // device side
+    ResamplerTwins<numChannels> resamplers;   // run by the device side only
+
+    // The host side asks; the device side, which reads the rings, acts.
+    CrossThreadRequest resamplerReset;
+    CrossThreadRequest ringDiscard;
+};

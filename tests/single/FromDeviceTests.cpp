@@ -1,0 +1,105 @@
+// Receive and talkback receive: the host's block is replaced by the device's audio, trimmed,
+// once the rings are primed; silence before.
+
+#include "SingleDirectionFixture.h"
+
+#include "BridgeLevels.h"
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+float baseOf (int channel)
+{
+    return channel == 0 ? 0.5f : -0.25f;
+}
+} // namespace
+
+TEST_F (SingleDirectionFixture, HostHearsTheDeviceTrimmedOncePrimedAndSilenceBefore)
+{
+    struct Row { float trimDb; double rate; int block; };
+    for (const auto& row : { Row { 0.0f, 48000.0, 512 }, Row { -30.0f, 48000.0, 512 }, Row { -6.0f, 44100.0, 512 },
+                             Row { 0.0f, 96000.0, 256 }, Row { -12.5f, 22050.0, 128 } })
+    {
+        SCOPED_TRACE (juce::String (row.trimDb) + " dB, " + juce::String (row.rate) + " Hz, " + juce::String (row.block));
+        hostSignal = noise;
+        deviceSignal = [] (int c, juce::int64 i) { return baseOf (c) + 0.001f * noise (c, i); };
+        prepare (row.rate, row.block);
+        setParameter ("trim", row.trimDb);
+        prepare (row.rate, row.block);
+        ASSERT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+
+        auto primedAt = -1;
+        const auto gain = BridgeLevels::dbToGain (row.trimDb);
+        for (auto b = 0; b < 300; ++b)
+        {
+            const auto wasPrimed = streamOf (*processor).primed.load();
+            const auto out = processBlock (row.block);
+
+            if (! wasPrimed)
+            {
+                ASSERT_TRUE (isSilent (out)) << "silence until primed, block " << b;
+                continue;
+            }
+
+            if (primedAt < 0)
+                primedAt = b;
+            // The fresh resampler rises from its zeroed history, and the trim ramps over 10 ms.
+            if ((b - primedAt) * row.block < (int) (0.01 * row.rate) + row.block)
+                continue;
+
+            for (auto c = 0; c < carriedChannels; ++c)
+                for (auto i = 0; i < row.block; ++i)
+                    ASSERT_NEAR (out.getSample (c, i), baseOf (c) * gain, 0.003f * gain + 1e-6f) << "block " << b << " channel " << c;
+        }
+
+        ASSERT_GE (primedAt, 0);
+        EXPECT_GE ((double) primedAt * row.block * 48000.0 / row.rate, 6144.0 - 2.0 * 48000.0 / row.rate * row.block)
+            << "about 6144 device samples wait before the host hears any";
+        EXPECT_NEAR (processor->firstLevelDb.load(), 20.0 * std::log10 (0.5 * gain), 0.05);
+        if (carriedChannels > 1)
+        {
+            EXPECT_NEAR (processor->secondLevelDb.load(), 20.0 * std::log10 (0.25 * gain), 0.05);
+        }
+
+        startOver();
+    }
+}
+
+TEST_F (SingleDirectionFixture, DeviceWritesNothingWhileTheHostIsNotRunning)
+{
+    prepare (48000.0, 512);
+
+    for (auto call = 0; call < 20; ++call)
+        deviceCall (512);
+    EXPECT_EQ (streamOf (*processor).rings[0].availableToRead(), 0u);
+    EXPECT_FALSE (streamOf (*processor).primed);
+
+    processBlock (512);
+    deviceCall (512);
+    EXPECT_GE (streamOf (*processor).rings[0].availableToRead(), 512u) << "a running host lets the device write";
+
+    for (const auto& channel : deviceOutput)
+        for (auto sample : channel)
+            ASSERT_EQ (sample, 7.0f) << "the device's outputs are never written";
+}
+
+TEST_F (SingleDirectionFixture, PauseOfMoreThan100MsStartsTheStreamOver)
+{
+    prepare (48000.0, 512);
+    runUntilPrimed (512);
+    ASSERT_FALSE (isSilent (processBlock (512)));
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (150));
+    const auto afterPause = processBlock (512);
+    EXPECT_TRUE (isSilent (afterPause));
+    EXPECT_FALSE (streamOf (*processor).primed);
+    EXPECT_LE (streamOf (*processor).rings[0].availableToRead(), 512u) << "the rings were emptied";
+
+    auto silentBlocks = 1;
+    while (silentBlocks < 100 && isSilent (processBlock (512)))
+        ++silentBlocks;
+    EXPECT_GE (silentBlocks, 12) << "the emptied rings fill to their level again";
+    EXPECT_LT (silentBlocks, 100);
+}
