@@ -58,7 +58,8 @@ find "$prefix/bin" -maxdepth 1 \( -name bmdev -o -name bm_demo \) 2>/dev/null | 
 for pair in "Brindlemoor Talkback:BMtbFlush" "Brindlemoor Send:BMsFlush"; do
     plugin=${pair%%:*} flusher=${pair##*:}
     library="$vst3_dir/$plugin.vst3/Contents/x86_64-linux/$plugin.so"
-    if ! strings -a "$library" | grep -qxF "$flusher_dir"; then
+    # The folder is a string of its own in the library: a line of `strings` that ends with it.
+    if ! strings -a "$library" | awk -v d="$flusher_dir" 'substr($0, length($0) - length(d) + 1) == d { found = 1 } END { exit !found }'; then
         echo "error: $plugin does not start its flusher from $flusher_dir" >&2
         exit 1
     fi
