@@ -33,8 +33,12 @@ fi
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
 build=build/release
+flusher_dir="$prefix/lib/brindlemoor"
+# LIBDIR pinned to lib: with the /usr prefix, Debian's default (lib/<multiarch>) would move the
+# flusher folder away from the one this script promises.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBM_BUILD_TESTS=OFF -DBM_BUILD_BENCHMARKS=OFF \
-    -DBM_FLUSHERS_IN_BUILD_TREE=OFF -DCMAKE_INSTALL_PREFIX="$prefix" -DBM_VST3_INSTALL_DIR="$vst3_dir"
+    -DBM_FLUSHERS_IN_BUILD_TREE=OFF -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+    -DBM_VST3_INSTALL_DIR="$vst3_dir"
 cmake --build "$build" -j "$(nproc)"
 
 sudo_cmd=()
@@ -46,5 +50,22 @@ fi
 
 echo
 echo "Installed:"
-find "$vst3_dir" "$prefix/lib/brindlemoor" -mindepth 1 -maxdepth 2 \
+find "$vst3_dir" "$flusher_dir" -mindepth 1 -maxdepth 2 \
      \( -name '*.vst3' -o -name '*.aaxplugin' -o -name 'BM*Flush' \) 2>/dev/null | sort | sed 's#^#  #'
+find "$prefix/bin" -maxdepth 1 \( -name bmdev -o -name bm_demo \) 2>/dev/null | sort | sed 's#^#  #'
+
+# A plug-in that closes starts its flusher from the folder compiled into it: both must agree.
+for pair in "Brindlemoor Talkback:BMtbFlush" "Brindlemoor Send:BMsFlush"; do
+    plugin=${pair%%:*} flusher=${pair##*:}
+    library="$vst3_dir/$plugin.vst3/Contents/x86_64-linux/$plugin.so"
+    # The folder is a string of its own in the library: a line of `strings` that ends with it.
+    if ! strings -a "$library" | awk -v d="$flusher_dir" 'substr($0, length($0) - length(d) + 1) == d { found = 1 } END { exit !found }'; then
+        echo "error: $plugin does not start its flusher from $flusher_dir" >&2
+        exit 1
+    fi
+    if [[ ! -x "$flusher_dir/$flusher" ]]; then
+        echo "error: $flusher is missing from $flusher_dir, where $plugin starts it" >&2
+        exit 1
+    fi
+done
+echo "Flushers BMtbFlush and BMsFlush are in $flusher_dir, where the plug-ins start them."

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <sys/types.h>
+
+// The companion's side of a bridge: `bmdev loop FROM TO` running as a child process, sending
+// back whatever the plug-in sends.
+class CompanionLoop
+{
+public:
+    explicit CompanionLoop (juce::File bmdevProgram);
+    ~CompanionLoop();
+
+    // Empty when both devices are installed, otherwise which one is not and what to do.
+    juce::String checkInstalled (const juce::StringArray& devices) const;
+
+    // What `bmdev list` says: which devices are installed and who has them open.
+    juce::String listing() const;
+
+    // Starts the loop; empty on success, otherwise why it did not run (its own words).
+    juce::String start (const juce::String& from, const juce::String& to);
+
+    // Ctrl-C to the loop, as a user would stop it; empty when it was still running and ended
+    // cleanly, otherwise what it said.
+    juce::String stop();
+
+private:
+    juce::String outputSoFar() const;
+
+    juce::File bmdev;
+    juce::TemporaryFile log;
+    pid_t child = -1;
+};
+
+// bmdev next to this program, as installed and as built, or on the PATH.
+juce::File findBmdev();
