@@ -3,6 +3,7 @@
 #include "ChildProgram.h"
 #include "DeviceTestSupport.h"
 #include "IOFlusher.h"
+#include "StaleAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -50,66 +51,6 @@ TEST (FlusherCallback, ClearsEveryOutputChannelItIsHandedAndNothingElse)
     }
 }
 
-// Listens to a device's input channel 0 on the real clock.
-struct Listener
-{
-    explicit Listener (const juce::String& deviceName)
-        : client ([this] (const float* const* inputs, int numInputs, float* const*, int, int frames) {
-              float peak = 0.0f;
-              for (int i = 0; i < frames && numInputs > 0; ++i)
-                  peak = std::max (peak, std::abs (inputs[0][i]));
-              lastPeak = peak;
-          }),
-          device (openDevice (deviceName, deviceName, 256))
-    {
-        if (device != nullptr)
-            device->start (&client);
-    }
-
-    ~Listener()
-    {
-        if (device != nullptr)
-            device->stop();
-    }
-
-    // The loudest sample of the blocks heard during the next few cycles.
-    float peakOverNext (std::chrono::milliseconds duration)
-    {
-        float peak = 0.0f;
-        const auto end = std::chrono::steady_clock::now() + duration;
-        while (std::chrono::steady_clock::now() < end)
-        {
-            peak = std::max (peak, lastPeak.load());
-            std::this_thread::sleep_for (2ms);
-        }
-        return peak;
-    }
-
-    std::atomic<float> lastPeak { 0.0f };
-    TestClient client;
-    std::unique_ptr<juce::AudioIODevice> device;
-};
-
-// Plays a tone into a device's output channel 0 for a while, then closes.
-void playToneAndStop (const juce::String& deviceName)
-{
-    double phase = 0.0;
-    TestClient writer ([&phase] (const float* const*, int, float* const* outputs, int numOutputs, int frames) {
-        for (int i = 0; i < frames && numOutputs > 0; ++i)
-        {
-            outputs[0][i] = 0.5f * (float) std::sin (phase);
-            phase += 2.0 * juce::MathConstants<double>::pi * 1000.0 / 48000.0;
-        }
-    });
-
-    auto device = openDevice (deviceName, deviceName, 256, 0b01);
-    ASSERT_NE (device, nullptr);
-    device->start (&writer);
-    std::this_thread::sleep_for (600ms);
-    device->stop();
-    device->close();
-}
-
 struct FlusherRun
 {
     int exitStatus;
@@ -144,11 +85,8 @@ TEST_F (FlusherProgram, SilencesTheStaleAudioThatAStoppedWriterLeftBehind)
     for (auto& [program, deviceName] : flushers)
     {
         SCOPED_TRACE (deviceName);
-        playToneAndStop (deviceName);
-
-        Listener listener (deviceName);
-        ASSERT_NE (listener.device, nullptr);
-        EXPECT_GT (listener.peakOverNext (200ms), 0.4f) << "the stopped writer's audio keeps sounding";
+        StaleAudio::leaveTone (deviceName);
+        EXPECT_GT (StaleAudio::peakHeard (deviceName, 200ms), 0.4f) << "the stopped writer's audio keeps sounding";
 
         const auto run = runFlusher (program);
         EXPECT_EQ (run.exitStatus, 0);
@@ -156,20 +94,19 @@ TEST_F (FlusherProgram, SilencesTheStaleAudioThatAStoppedWriterLeftBehind)
         EXPECT_GE (run.seconds, 0.5);
         EXPECT_LT (run.seconds, 5.0);
 
-        EXPECT_EQ (listener.peakOverNext (500ms), 0.0f) << "the flusher cleared the device";
+        EXPECT_EQ (StaleAudio::peakHeard (deviceName, 500ms), 0.0f) << "the flusher cleared the device";
     }
 }
 
 TEST_F (FlusherProgram, ExtraArgumentsChangeNothing)
 {
-    playToneAndStop ("To BM Talkback");
+    StaleAudio::leaveTone ("To BM Talkback");
 
     const auto run = runFlusher (BMTBFLUSH_PATH, { "--help", "To BM", "-x" });
     EXPECT_EQ (run.exitStatus, 0);
     EXPECT_TRUE (run.output.isEmpty()) << run.output;
 
-    Listener listener ("To BM Talkback");
-    EXPECT_EQ (listener.peakOverNext (300ms), 0.0f);
+    EXPECT_EQ (StaleAudio::peakHeard ("To BM Talkback", 300ms), 0.0f);
 }
 
 TEST (FlusherProgramWithoutDevice, ExitsQuietlyAfterHalfASecond)

@@ -3,15 +3,13 @@
 
 #include "DeviceTestSupport.h"
 #include "ShellCommandLog.h"
+#include "StaleAudio.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <thread>
-
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {
@@ -32,45 +30,6 @@ const std::vector<Expected> suite {
     { "Brindlemoor Talkback Receive", nullptr, nullptr },
 };
 
-// The loudest sample heard at a device's input channel 0 over a stretch of real time.
-float peakHeardAt (const juce::String& deviceName, std::chrono::milliseconds duration)
-{
-    std::atomic<float> peak { 0.0f };
-    TestClient listener ([&peak] (const float* const* inputs, int numInputs, float* const*, int, int frames) {
-        for (int i = 0; i < frames && numInputs > 0; ++i)
-            if (std::abs (inputs[0][i]) > peak)
-                peak = std::abs (inputs[0][i]);
-    });
-
-    auto device = openDevice (deviceName, deviceName, 256);
-    if (device == nullptr)
-        return -1.0f;
-
-    device->start (&listener);
-    std::this_thread::sleep_for (duration);
-    device->stop();
-    return peak;
-}
-
-// Leaves a writer's last audio in the device, as a plug-in that just closed would.
-void leaveStaleTone (const juce::String& deviceName)
-{
-    double phase = 0.0;
-    TestClient writer ([&phase] (const float* const*, int, float* const* outputs, int numOutputs, int frames) {
-        for (int i = 0; i < frames && numOutputs > 0; ++i)
-        {
-            outputs[0][i] = 0.5f * (float) std::sin (phase);
-            phase += 2.0 * juce::MathConstants<double>::pi * 1000.0 / 48000.0;
-        }
-    });
-
-    auto device = openDevice (deviceName, deviceName, 256, 0b01);
-    ASSERT_NE (device, nullptr);
-    device->start (&writer);
-    std::this_thread::sleep_for (500ms);
-    device->stop();
-}
-
 class ProcessorClosing : public RealClockDevicesTest
 {
 };
@@ -86,8 +45,8 @@ TEST_F (ProcessorClosing, StartsItsFlusherWhichSilencesItsDevice)
 
     if (expected->flushedDevice != nullptr)
     {
-        leaveStaleTone (expected->flushedDevice);
-        ASSERT_GT (peakHeardAt (expected->flushedDevice, 100ms), 0.4f);
+        StaleAudio::leaveTone (expected->flushedDevice);
+        ASSERT_GT (StaleAudio::peakHeard (expected->flushedDevice, 100ms), 0.4f);
     }
 
     ShellCommandLog::clear();
@@ -109,7 +68,7 @@ TEST_F (ProcessorClosing, StartsItsFlusherWhichSilencesItsDevice)
     // (allowing the flusher a few seconds to start on a busy machine).
     float peak = 1.0f;
     for (int attempt = 0; attempt < 20 && peak != 0.0f; ++attempt)
-        peak = peakHeardAt (expected->flushedDevice, 250ms);
+        peak = StaleAudio::peakHeard (expected->flushedDevice, 250ms);
 
     EXPECT_EQ (peak, 0.0f) << "the flusher silenced " << expected->flushedDevice;
 }

@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
 BridgeProcessor& processor()
