@@ -1,9 +1,12 @@
 #include "DriftRun.h"
 
+#include "WallClock.h"
+
 #include "VirtualDeviceType.h"
 #include "VirtualDevices.h"
 #include "talkback/PluginProcessor.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -81,6 +84,30 @@ struct ManualDevices
     }
 };
 
+// The host's own clock in the simulation: the stalled-host check sees the host's time, not
+// how fast the machine runs the simulation.
+std::atomic<int64_t> simulatedHostMs { 0 };
+
+int64_t simulatedWallClockMs() noexcept
+{
+    return simulatedHostMs.load (std::memory_order_relaxed);
+}
+
+struct SimulatedHostTime
+{
+    SimulatedHostTime() : startMs (WallClock::systemMs())
+    {
+        simulatedHostMs = startMs;
+        WallClock::setSource (&simulatedWallClockMs);
+    }
+
+    ~SimulatedHostTime() { WallClock::setSource (nullptr); }
+
+    void advance (int64_t hostSamples, double hostRate) { simulatedHostMs = startMs + (int64_t) ((double) hostSamples * 1000.0 / hostRate); }
+
+    const int64_t startMs;
+};
+
 DirectionFaults faultsOf (const StreamFaults& stream)
 {
     return { stream.silentBlocks(), stream.droppedBlocks(), stream.glitches(), stream.secondsToFirstFault() };
@@ -114,6 +141,7 @@ DriftResult runDrift (const DriftSettings& settings)
     int64_t hostSamples = 0;
     auto receiveRestarts = 0;
     auto wasPrimed = false;
+    SimulatedHostTime hostTime;
 
     for (int64_t b = 0; b < blocks; ++b)
     {
@@ -122,6 +150,7 @@ DriftResult runDrift (const DriftSettings& settings)
             samples[i] = CodedRamp::at (hostSamples++);
 
         processor->processBlock (block, midi);
+        hostTime.advance (hostSamples, settings.hostRate);
         hostOutput.add (block.getReadPointer (0), settings.blockSize);
 
         const bool primed = processor->fromDevicePrimed;
