@@ -3,9 +3,10 @@
 //
 // Rows come from two places:
 //  - the fixed rows below;
-//  - every program bm_*_bench with a pair of benchmarks named <x>Block and <x>LagrangeCore:
-//    a processor's steady-state block against its Lagrange core (goal at most 3x). That is
-//    how each processor's benchmark joins the table: by its names, with no change here.
+//  - every program bm_<plug-in>_bench with the pair of benchmarks processorBlock and
+//    processorLagrangeCore: that plug-in's steady-state block against its Lagrange core (goal
+//    at most 3x). That is how each plug-in's program joins the table: by its names, with no
+//    change here.
 
 #include "BenchmarkRuns.h"
 
@@ -24,21 +25,24 @@ struct Ratio
     juce::String label, program, subject, baseline;
     Kind kind;
     double goal; // at least (speedUp) or at most (cost); 0 for none
-    juce::String missing; // what a missing row waits for
 };
 
 const Ratio fixedRows[] {
-    { "ring vs AbstractFifo, one thread", "bm_ring_bench", "ringBlocks/singleThread", "abstractFifoBlocks/singleThread", Kind::speedUp, 1.0, {} },
+    { "ring vs AbstractFifo, one thread", "bm_ring_bench", "ringBlocks/singleThread", "abstractFifoBlocks/singleThread", Kind::speedUp, 1.0 },
     { "ring vs AbstractFifo, two threads", "bm_ring_bench", "ringBlocks/twoThreads/real_time", "abstractFifoBlocks/twoThreads/real_time",
-      Kind::speedUp, 1.0, {} },
-    { "duplex talkback block vs Lagrange core", "bm_duplex_bench", "duplexBlock", "lagrangePassesOnly", Kind::cost, 3.0, {} },
+      Kind::speedUp, 1.0 },
     // The editors' program: one editor tick (timer update plus repaint of what changed)
     // against painting the background picture alone.
-    { "editor tick vs background paint", "bm_editor_bench", "editorTick", "backgroundPaint", Kind::cost, 0.0,
-      "the editors' bm_editor_bench (editorTick, backgroundPaint)" },
+    { "editor tick vs background paint", "bm_editor_bench", "editorTick", "backgroundPaint", Kind::cost, 0.0 },
 };
 
-const juce::String blockSuffix = "Block", coreSuffix = "LagrangeCore";
+const juce::String blockBenchmark = "processorBlock", coreBenchmark = "processorLagrangeCore";
+
+// bm_talkback_send_bench -> "talkback send"
+juce::String pluginOf (const juce::String& program)
+{
+    return program.fromFirstOccurrenceOf ("bm_", false, false).upToLastOccurrenceOf ("_bench", false, false).replaceCharacter ('_', ' ');
+}
 
 std::vector<Ratio> processorRows (BenchmarkRuns& runs)
 {
@@ -48,14 +52,8 @@ std::vector<Ratio> processorRows (BenchmarkRuns& runs)
     {
         const auto names = runs.benchmarksOf (program);
 
-        for (const auto& name : names)
-            if (name.endsWith (blockSuffix))
-            {
-                const auto stem = name.dropLastCharacters (blockSuffix.length());
-
-                if (names.contains (stem + coreSuffix))
-                    rows.push_back ({ stem + " block vs Lagrange core", program, name, stem + coreSuffix, Kind::cost, 3.0, {} });
-            }
+        if (names.contains (blockBenchmark) && names.contains (coreBenchmark))
+            rows.push_back ({ pluginOf (program) + " block vs Lagrange core", program, blockBenchmark, coreBenchmark, Kind::cost, 3.0 });
     }
 
     return rows;
@@ -68,8 +66,8 @@ void printRow (BenchmarkRuns& runs, const Ratio& row)
 
     if (subject <= 0.0 || baseline <= 0.0)
     {
-        std::printf ("%-44s %12s %12s %8s  not measured: waits for %s\n", row.label.toRawUTF8(), "-", "-", "-",
-                     (row.missing.isNotEmpty() ? row.missing : row.program).toRawUTF8());
+        std::printf ("%-44s %12s %12s %8s  not measured: %s did not run\n", row.label.toRawUTF8(), "-", "-", "-",
+                     row.program.toRawUTF8());
         return;
     }
 

@@ -1,0 +1,168 @@
+// One steady-state block of a plug-in (the host's block plus the device cycle that matches it
+// in time) against its unavoidable core: one Lagrange pass per channel and direction carried.
+// 44.1 kHz host, 512-sample blocks, primed, trims steady. Built once per plug-in.
+
+#include "BenchedProcessor.h"
+#include "VirtualDevices.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr double hostRate = 44100.0;
+constexpr double deviceRate = 48000.0;
+constexpr int hostBlock = 512;
+constexpr int deviceBlockCapacity = 1024;
+constexpr double deviceFramesPerBlock = hostBlock * deviceRate / hostRate; // about 557.3
+
+float testSignal (int index)
+{
+    return 0.5f * std::sin ((float) index * 0.031f);
+}
+
+// The device frames that fall due with each host block: 557 or 558.
+class DeviceFrameCount
+{
+public:
+    int next()
+    {
+        owed += deviceFramesPerBlock;
+        const auto frames = (int) owed;
+        owed -= frames;
+        return frames;
+    }
+
+private:
+    double owed = 0.0;
+};
+
+void useBenchDeviceNamespace (const char* purpose)
+{
+    setenv ("BM_VDEV_NAMESPACE", (juce::String (purpose) + "-" + juce::String (getpid())).toRawUTF8(), 1);
+    VirtualDevices::setManualClock (true);
+}
+
+std::unique_ptr<BenchedProcessor> createPreparedProcessor()
+{
+    std::unique_ptr<BenchedProcessor> processor (dynamic_cast<BenchedProcessor*> (createPluginFilter()));
+    processor->setRateAndBufferSizeDetails (hostRate, hostBlock);
+    processor->prepareToPlay (hostRate, hostBlock);
+    return processor;
+}
+
+// The processor with its devices open on the manual clock; the device side is driven by
+// calling its callback directly, so only the processor's own work is measured.
+class BlockRig
+{
+public:
+    BlockRig()
+    {
+        useBenchDeviceNamespace ("bench");
+        for (const auto& device : benchedDevices)
+            VirtualDevices::install (device);
+
+        processor = createPreparedProcessor();
+
+        for (auto c = 0; c < hostChannels; ++c)
+            for (auto i = 0; i < hostBlock; ++i)
+                hostInput.setSample (c, i, testSignal (i + c));
+        for (auto c = 0; c < deviceChannels; ++c)
+            for (auto i = 0; i < deviceBlockCapacity; ++i)
+                deviceInput.setSample (c, i, testSignal (i + 99 + c));
+
+        while (! isPrimed (*processor))
+            runBlock();
+        for (auto b = 0; b < 100; ++b)
+            runBlock();
+    }
+
+    ~BlockRig()
+    {
+        processor.reset();
+        for (const auto& device : benchedDevices)
+            VirtualDevices::uninstall (device);
+    }
+
+    void runBlock()
+    {
+        block.makeCopyOf (hostInput, true);
+        processor->processBlock (block, midi);
+
+        processor->audioDeviceIOCallbackWithContext (deviceInput.getArrayOfReadPointers(), deviceChannels,
+                                                     deviceOutput.getArrayOfWritePointers(), deviceChannels,
+                                                     deviceFrames.next(), {});
+    }
+
+    bool primed() const { return isPrimed (*processor); }
+
+private:
+    std::unique_ptr<BenchedProcessor> processor;
+    juce::AudioBuffer<float> hostInput { hostChannels, hostBlock };
+    juce::AudioBuffer<float> block { hostChannels, hostBlock };
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> deviceInput { deviceChannels, deviceBlockCapacity };
+    juce::AudioBuffer<float> deviceOutput { deviceChannels, deviceBlockCapacity };
+    DeviceFrameCount deviceFrames;
+};
+} // namespace
+
+static void processorBlock (benchmark::State& state)
+{
+    BlockRig rig;
+    for (auto _ : state)
+        rig.runBlock();
+
+    if (! rig.primed())
+        state.SkipWithError ("the processor fell out of its primed state");
+}
+BENCHMARK (processorBlock);
+
+// Per channel and direction carried, the one resampler pass a block needs: towards the
+// device the host's samples become the device's frames, back from it the other way.
+static void processorLagrangeCore (benchmark::State& state)
+{
+    std::vector<float> input (deviceBlockCapacity), output (deviceBlockCapacity);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = testSignal ((int) i);
+
+    std::vector<juce::LagrangeInterpolator> toDevice (carriesToDevice ? hostChannels : 0);
+    std::vector<juce::LagrangeInterpolator> fromDevice (carriesFromDevice ? hostChannels : 0);
+    DeviceFrameCount deviceFrames;
+
+    for (auto _ : state)
+    {
+        const auto frames = deviceFrames.next();
+
+        for (auto& resampler : toDevice)
+            benchmark::DoNotOptimize (resampler.process (hostRate / deviceRate, input.data(), output.data(), frames));
+        for (auto& resampler : fromDevice)
+            benchmark::DoNotOptimize (resampler.process (deviceRate / hostRate, input.data(), output.data(), hostBlock));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (processorLagrangeCore);
+
+// A block while the device is not installed: the send and receive try to open it at every
+// block, the others only at preparation.
+static void blockWithDeviceMissing (benchmark::State& state)
+{
+    useBenchDeviceNamespace ("bench-missing");
+    auto processor = createPreparedProcessor();
+
+    juce::AudioBuffer<float> block (hostChannels, hostBlock);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+        processor->processBlock (block, midi);
+
+    if (processor->deviceConnected)
+        state.SkipWithError ("the device was there");
+}
+BENCHMARK (blockWithDeviceMissing);
+
+BENCHMARK_MAIN();
