@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the suite from scratch (or incrementally) and runs every test:
 #   1. the unit, processor, editor and hosting suites (RelWithDebInfo);
-#   2. the two-thread stresses again under ThreadSanitizer;
-#   3. the saved-state fuzzer for a bounded time (clang, libFuzzer + ASan).
+#   2. the same suites, the host torture included, under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   3. the two-thread stresses again under ThreadSanitizer;
+#   4. the saved-state fuzzer for a bounded time (clang, libFuzzer + ASan).
 # Set BM_SKIP_SANITIZERS=1 to run step 1 only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +28,12 @@ ctest --test-dir build/default --output-on-failure --timeout 900 -j "$jobs"
 if [[ "${BM_SKIP_SANITIZERS:-0}" == 1 ]]; then
     exit 0
 fi
+
+step "All suites under AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake --preset asan
+cmake --build build/asan -j "$jobs"
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    ctest --test-dir build/asan --output-on-failure --timeout 900 -j "$jobs"
 
 step "Two-thread stresses under ThreadSanitizer"
 cmake --preset tsan
