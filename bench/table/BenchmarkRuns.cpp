@@ -2,6 +2,8 @@
 
 namespace
 {
+constexpr int repetitions = 7;
+
 double toNanoseconds (double time, const juce::String& unit)
 {
     if (unit == "us")
@@ -40,7 +42,12 @@ const BenchmarkRuns::Run& BenchmarkRuns::run (const juce::String& program)
     std::fflush (stdout);
 
     juce::ChildProcess child;
-    if (! child.start (juce::StringArray { executable.getFullPathName(), "--benchmark_format=json" },
+    // Medians of several repetitions, interleaved in random order: one run, or a fixed order,
+    // can be off by more than the few per cent some ratios are decided by.
+    if (! child.start (juce::StringArray { executable.getFullPathName(), "--benchmark_format=json",
+                                           "--benchmark_repetitions=" + juce::String (repetitions),
+                                           "--benchmark_enable_random_interleaving=true",
+                                           "--benchmark_report_aggregates_only=true" },
                        juce::ChildProcess::wantStdOut))
         return result;
 
@@ -49,7 +56,10 @@ const BenchmarkRuns::Run& BenchmarkRuns::run (const juce::String& program)
     if (const auto* benchmarks = json["benchmarks"].getArray())
         for (const auto& benchmark : *benchmarks)
         {
-            const auto name = benchmark["name"].toString();
+            if (benchmark["aggregate_name"].toString() != "median")
+                continue;
+
+            const auto name = benchmark["run_name"].toString();
             result.names.add (name);
             result.nanoseconds[name] = toNanoseconds ((double) benchmark["real_time"], benchmark["time_unit"].toString());
         }

@@ -10,8 +10,8 @@ class BenchmarkRuns
 public:
     explicit BenchmarkRuns (juce::File folder);
 
-    // Nanoseconds per iteration of a benchmark of a program, the program run once, on first
-    // use; negative when the program or benchmark is not there.
+    // Nanoseconds per iteration of a benchmark of a program (the median of its repetitions),
+    // the program run once, on first use; negative when the program or benchmark is not there.
     double nanoseconds (const juce::String& program, const juce::String& benchmark);
 
     // The names of a program's benchmarks, in the program's order.
