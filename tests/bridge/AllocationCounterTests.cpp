@@ -41,3 +41,36 @@ TEST (AllocationGuard, CountsThisThreadsHeapCallsOnlyWhileItLives)
     EXPECT_EQ (guard.count(), 7);
     other.join();
 }
+
+// The device tests rely on it to see a thread they do not run on.
+TEST (AllocationGuard, CountsEveryThreadsHeapCallsWhenAskedToOnlyWhileItLives)
+{
+    if (! AllocationGuard::isAvailable())
+        GTEST_SKIP() << "the sanitizer owns the allocator in this build";
+
+    std::atomic<int> stage { 0 };
+    std::thread other ([&] {
+        for (const auto go : { 1, 3 })
+        {
+            while (stage != go) {}
+            void* volatile kept = std::malloc (16); // volatile: the pair is not optimised away
+            std::free (kept);
+            stage = go + 1;
+        }
+        while (stage != 5) {} // ending the thread frees its state
+    });
+
+    stage = 1;
+    while (stage != 2) {}
+    const AllocationGuard guard (AllocationGuard::allThreads);
+    EXPECT_EQ (guard.count(), 0) << "what another thread did before the guard is not counted";
+
+    stage = 3;
+    while (stage != 4) {}
+    EXPECT_EQ (guard.count(), 2) << "another thread's allocation and release";
+
+    auto counted = std::make_unique<int> (1);
+    EXPECT_EQ (guard.count(), 3) << "this thread's own";
+    stage = 5;
+    other.join();
+}

@@ -106,6 +106,9 @@ TEST_F (ManualDevicesTest, ADeviceOnTheManualClockStartsNoThread)
 
 TEST_F (ManualDevicesTest, ACycleAllocatesNothing)
 {
+    if (! AllocationGuard::isAvailable())
+        GTEST_SKIP() << "the sanitizer owns the allocator in this build";
+
     TestClient client ([] (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numFrames)
                        {
                            for (int channel = 0; channel < juce::jmin (numInputs, numOutputs); ++channel)
@@ -115,7 +118,7 @@ TEST_F (ManualDevicesTest, ACycleAllocatesNothing)
     device->start (&client);
     VirtualDevices::advanceManualClock (256); // the clock's list has room from here on
 
-    AllocationCounter allocations;
+    const AllocationGuard allocations (AllocationGuard::allThreads);
     VirtualDevices::advanceManualClock (8192);
 
     EXPECT_EQ (allocations.count(), 0);
@@ -124,6 +127,9 @@ TEST_F (ManualDevicesTest, ACycleAllocatesNothing)
 
 TEST_F (RealClockDevicesTest, TheIoThreadAllocatesNothingPerCycle)
 {
+    if (! AllocationGuard::isAvailable())
+        GTEST_SKIP() << "the sanitizer owns the allocator in this build";
+
     TestClient client ([] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames)
                        {
                            for (int channel = 0; channel < numOutputs; ++channel)
@@ -135,10 +141,10 @@ TEST_F (RealClockDevicesTest, TheIoThreadAllocatesNothingPerCycle)
     while (client.cycles.load() < 2)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
-    int allocationsWhileRunning = 0;
+    int64_t allocationsWhileRunning = 0;
     const auto cyclesBefore = client.cycles.load();
     {
-        AllocationCounter allocations;
+        const AllocationGuard allocations (AllocationGuard::allThreads);
         std::this_thread::sleep_for (std::chrono::milliseconds (200));
         allocationsWhileRunning = allocations.count();
     }

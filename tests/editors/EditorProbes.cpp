@@ -4,15 +4,6 @@
 
 namespace EditorProbes
 {
-juce::Image windowBackground (const void* pngData, int pngSize)
-{
-    const auto picture = juce::ImageCache::getFromMemory (pngData, pngSize);
-    juce::Image window (juce::Image::ARGB, 451, 588, true);
-    juce::Graphics g (window);
-    g.drawImage (picture, 0, 0, 451, 588, 0, 0, picture.getWidth(), picture.getHeight());
-    return window;
-}
-
 int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
     auto count = 0;

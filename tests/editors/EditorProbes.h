@@ -6,9 +6,6 @@
 // embedded artwork.
 namespace EditorProbes
 {
-// The embedded picture stretched over a whole 451 × 588 window.
-juce::Image windowBackground (const void* pngData, int pngSize);
-
 // Pixels of the area where two pictures differ.
 int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
 

@@ -1,6 +1,7 @@
 #include "CaseNames.h"
 #include "MessagePump.h"
 #include "Snapshot.h"
+#include "StretchedArtwork.h"
 
 #include <PopupMessageComponent.h>
 
@@ -38,14 +39,8 @@ struct Panel
 
 juce::Image artworkAlone (bool wide, int width, int height)
 {
-    const auto picture = wide ? juce::ImageCache::getFromMemory (BinaryData::connectionFailedWide_png,
-                                                                 BinaryData::connectionFailedWide_pngSize)
-                              : juce::ImageCache::getFromMemory (BinaryData::connectionFailedNarrow_png,
-                                                                 BinaryData::connectionFailedNarrow_pngSize);
-    juce::Image image (juce::Image::ARGB, width, height, true);
-    juce::Graphics g (image);
-    g.drawImage (picture, 0, 0, width, height, 0, 0, picture.getWidth(), picture.getHeight());
-    return image;
+    return wide ? stretchedArtwork (BinaryData::connectionFailedWide_png, BinaryData::connectionFailedWide_pngSize, width, height)
+                : stretchedArtwork (BinaryData::connectionFailedNarrow_png, BinaryData::connectionFailedNarrow_pngSize, width, height);
 }
 
 // Where two pictures differ: the bounding box of the differing pixels, and how many there are.
@@ -82,25 +77,20 @@ struct KindCase
     juce::Rectangle<int> linkBounds;
 };
 
+const char* const instanceMessage = "Only one instance of the Brindlemoor Send plugin can be used at a time. It appears that "
+                                   "another instance is already in use.";
+const char* const bufferSizeMessage = "Your DAW or interface is currently operating at buffer size incompatible with Brindlemoor's "
+                                      "Drivers. Please refer to our setup manual to update necessary settings and reload the plug-in.";
+const juce::Rectangle<int> wideLink { 58, 529, 222, 32 };
+const juce::Rectangle<int> narrowLink { 36, 529, 98, 32 };
+
 const KindCase kindCases[] = {
-    { "StatusWide", PopupKind::status, true, "", nullptr, { 58, 529, 222, 32 } },
-    { "StatusNarrow", PopupKind::status, false, "", nullptr, { 36, 529, 98, 32 } },
-    { "AnotherInstanceWide", PopupKind::anotherInstance, true, "Only one instance of the Brindlemoor Send plugin can be used at a time. It appears that another instance is "
-                                                               "already in use.",
-      instanceArticle,
-      { 58, 529, 222, 32 } },
-    { "AnotherInstanceNarrow", PopupKind::anotherInstance, false, "Only one instance of the Brindlemoor Send plugin can be used at a time. It appears that another instance is "
-                                                                  "already in use.",
-      instanceArticle,
-      { 36, 529, 98, 32 } },
-    { "BufferSizeWide", PopupKind::bufferSize, true, "Your DAW or interface is currently operating at buffer size incompatible with Brindlemoor's Drivers. Please "
-                                                     "refer to our setup manual to update necessary settings and reload the plug-in.",
-      setupArticle,
-      { 58, 529, 222, 32 } },
-    { "BufferSizeNarrow", PopupKind::bufferSize, false, "Your DAW or interface is currently operating at buffer size incompatible with Brindlemoor's Drivers. Please "
-                                                        "refer to our setup manual to update necessary settings and reload the plug-in.",
-      setupArticle,
-      { 36, 529, 98, 32 } },
+    { "StatusWide", PopupKind::status, true, "", nullptr, wideLink },
+    { "StatusNarrow", PopupKind::status, false, "", nullptr, narrowLink },
+    { "AnotherInstanceWide", PopupKind::anotherInstance, true, instanceMessage, instanceArticle, wideLink },
+    { "AnotherInstanceNarrow", PopupKind::anotherInstance, false, instanceMessage, instanceArticle, narrowLink },
+    { "BufferSizeWide", PopupKind::bufferSize, true, bufferSizeMessage, setupArticle, wideLink },
+    { "BufferSizeNarrow", PopupKind::bufferSize, false, bufferSizeMessage, setupArticle, narrowLink },
 };
 
 class PopupKinds : public testing::TestWithParam<KindCase>

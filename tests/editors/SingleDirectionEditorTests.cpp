@@ -1,10 +1,10 @@
 // One source, compiled once per single-direction plug-in (the link plug-ins share a class name).
 #include "CaseNames.h"
 #include "ColourMatchers.h"
+#include "EditorFixture.h"
 #include "EditorProbes.h"
-#include "MessagePump.h"
 #include "MouseEvents.h"
-#include "Snapshot.h"
+#include "StretchedArtwork.h"
 
 #include BM_TEST_EDITOR_HEADER
 
@@ -56,22 +56,9 @@ const juce::Rectangle<int> rightMeterBounds { 251, 95, 3, 243 };
 const juce::Rectangle<int> logoBounds { 205, 20, 41, 13 };
 const juce::Rectangle<int> panelBounds { 139, 0, 169, 588 };
 
-std::unique_ptr<Processor> createProcessor()
-{
-    return std::unique_ptr<Processor> (dynamic_cast<Processor*> (createPluginFilter()));
-}
-
-class SingleEditor : public testing::Test
+class SingleEditor : public EditorFixture<Processor, SingleDirectionEditor>
 {
 protected:
-    SingleEditor() { editor->stopTimer(); }
-
-    void setParameter (const char* id, float value)
-    {
-        auto* parameter = processor->parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
     void connectWithLevels (double first, double second)
     {
         processor->deviceConnected = true;
@@ -91,37 +78,19 @@ protected:
         return juce::String (look.pluginName).removeCharacters (" ").toLowerCase() + "_" + state;
     }
 
-    juce::Image render() { return renderComponent (*editor); }
-
     const Expected& look = expectedLook();
-    const juce::Image background = EditorProbes::windowBackground (look.background, look.backgroundSize);
-    std::unique_ptr<Processor> processor = createProcessor();
-    std::unique_ptr<SingleDirectionEditor> editor { dynamic_cast<SingleDirectionEditor*> (processor->createEditor()) };
+    const juce::Image background = stretchedArtwork (look.background, look.backgroundSize, 451, 588);
 };
 } // namespace
 
 TEST_F (SingleEditor, IsAFixedWindowThatRefreshesEveryTenthOfASecond)
 {
-    ASSERT_NE (editor, nullptr);
-    std::unique_ptr<juce::AudioProcessorEditor> fresh { processor->createEditor() };
-    EXPECT_EQ (fresh->getWidth(), 451);
-    EXPECT_EQ (fresh->getHeight(), 588);
-    EXPECT_FALSE (fresh->isResizable());
-    auto* timer = dynamic_cast<juce::Timer*> (fresh.get());
-    ASSERT_NE (timer, nullptr);
-    EXPECT_EQ (timer->getTimerInterval(), 100);
+    expectFixedWindowRefreshingEveryTenthOfASecond();
 }
 
 TEST_F (SingleEditor, PlacesEveryControlWhereTheArtworkExpectsIt)
 {
-    struct Placement
-    {
-        const char* name;
-        juce::Component* component;
-        juce::Rectangle<int> bounds;
-    };
-
-    const Placement placements[] = {
+    expectPlacedAt ({
         { "logo", &editor->logo, logoBounds },
         { "trimKnob", editor->trimKnob.get(), { 178, 411, 95, 95 } },
         { "trimValueBox", editor->trimValueBox.get(), { 213, 499, 27, 14 } },
@@ -132,10 +101,7 @@ TEST_F (SingleEditor, PlacesEveryControlWhereTheArtworkExpectsIt)
         { "statusPanel", editor->statusPanel.get(), panelBounds },
         { "bufferSizePanel", editor->bufferSizePanel.get(), panelBounds },
         { "instancePanel", editor->instancePanel.get(), panelBounds },
-    };
-
-    for (const auto& placement : placements)
-        EXPECT_EQ (placement.component->getBounds(), placement.bounds) << placement.name;
+    });
 
     EXPECT_EQ (editor->getChildComponent (editor->getNumChildComponents() - 1), editor->instancePanel.get());
 }
@@ -265,15 +231,6 @@ INSTANTIATE_TEST_SUITE_P (States, SingleCaption, testing::ValuesIn (captionCases
 
 namespace
 {
-struct PanelCase
-{
-    const char* name;
-    const char* statusText;
-    bool bufferSizeIncompatible;
-    bool onlyInstance;
-    int visiblePanel;
-};
-
 class SinglePanels : public SingleEditor, public testing::WithParamInterface<PanelCase>
 {
 };
@@ -290,14 +247,8 @@ TEST_P (SinglePanels, CoverOnlyTheCentralStrip)
 {
     const auto& p = GetParam();
     const auto withoutPanel = render();
-    processor->statusMessage.set (p.statusText);
-    processor->bufferSizeIncompatible = p.bufferSizeIncompatible;
-    processor->onlyInstance = p.onlyInstance;
-    editor->timerCallback();
-
-    EXPECT_EQ (editor->statusPanel->isVisible(), p.visiblePanel == PopupKind::status);
-    EXPECT_EQ (editor->bufferSizePanel->isVisible(), p.visiblePanel == PopupKind::bufferSize);
-    EXPECT_EQ (editor->instancePanel->isVisible(), p.visiblePanel == PopupKind::anotherInstance);
+    reportPanelCase (p);
+    expectOnlyPanelVisible (p.visiblePanel);
 
     const auto picture = render();
     writeSnapshot (picture, snapshotName (juce::String ("panel_") + p.name));
@@ -325,8 +276,8 @@ INSTANTIATE_TEST_SUITE_P (States, SinglePanels, testing::ValuesIn (panelCases), 
 
 TEST_F (SingleEditor, TheInstancePanelNamesThePlugInAndLinksToTheArticle)
 {
-    auto second = createProcessor();
-    std::unique_ptr<SingleDirectionEditor> secondEditor { dynamic_cast<SingleDirectionEditor*> (second->createEditor()) };
+    auto second = createPluginInstance<Processor>();
+    const auto secondEditor = createEditorFor (*second);
     secondEditor->stopTimer();
     secondEditor->timerCallback();
 
@@ -334,24 +285,14 @@ TEST_F (SingleEditor, TheInstancePanelNamesThePlugInAndLinksToTheArticle)
     EXPECT_EQ (secondEditor->instancePanel->message, juce::String ("Only one instance of the ") + look.pluginName + " plugin can be used at a time. It appears that another "
                                                                                                                     "instance is already in use.");
 
-    std::vector<juce::String> opened;
-    secondEditor->instancePanel->openInBrowser = [&opened] (const juce::URL& url)
-    { opened.push_back (url.toString (true)); };
-    secondEditor->instancePanel->linkButton.triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&opened]
-                                    { return !opened.empty(); },
-                                    2000));
-    EXPECT_EQ (opened.front(), "http://support.brindlemoor.com/en/articles/5478864-another-instance-of-this-plugin-is-open");
+    EXPECT_EQ (clickInstancePanelLink (*secondEditor), std::vector<juce::String> {
+                   "http://support.brindlemoor.com/en/articles/5478864-another-instance-of-this-plugin-is-open" });
 }
 
 TEST_F (SingleEditor, DraggingAndDoubleClickingTheTrimKnobMoveTheSmootherTarget)
 {
     auto& knob = *editor->trimKnob;
-    const auto centre = knob.getLocalBounds().getCentre().toFloat();
-    const auto down = mouseEventOn (knob, {}, 1);
-    knob.mouseDown (down);
-    knob.mouseDrag (down.withNewPosition (centre + juce::Point<float> (0.0f, 50.0f)));
-    knob.mouseUp (down.withNewPosition (centre + juce::Point<float> (0.0f, 50.0f)));
+    dragFromCentre (knob, { 0.0f, 50.0f });
 
     const auto dragged = (float) knob.getValue();
     ASSERT_LT (dragged, -1.0f);

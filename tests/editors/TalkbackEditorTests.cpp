@@ -1,9 +1,9 @@
 #include "CaseNames.h"
 #include "ColourMatchers.h"
+#include "EditorFixture.h"
 #include "EditorProbes.h"
-#include "MessagePump.h"
 #include "MouseEvents.h"
-#include "Snapshot.h"
+#include "StretchedArtwork.h"
 
 #include "talkback/PluginEditor.h"
 
@@ -22,26 +22,9 @@ const juce::Rectangle<int> captionBounds { 242, 571, 20, 11 };
 using Editor = BrindlemoorTalkbackAudioProcessorEditor;
 using Processor = BrindlemoorTalkbackAudioProcessor;
 
-std::unique_ptr<Processor> createProcessor()
-{
-    return std::unique_ptr<Processor> (dynamic_cast<Processor*> (createPluginFilter()));
-}
-
-class TalkbackEditor : public testing::Test
+class TalkbackEditor : public EditorFixture<Processor, Editor>
 {
 protected:
-    TalkbackEditor()
-    {
-        // The tests drive the refresh tick themselves.
-        editor->stopTimer();
-    }
-
-    void setParameter (const char* id, float value)
-    {
-        auto* parameter = processor->parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
     void connectWithLevels (double local, double remote)
     {
         processor->deviceConnected = true;
@@ -49,36 +32,18 @@ protected:
         processor->fromDeviceLevelDb = remote;
     }
 
-    juce::Image render() { return renderComponent (*editor); }
-
-    const juce::Image background = EditorProbes::windowBackground (BinaryData::talkbackBackground_png,
-                                                                   BinaryData::talkbackBackground_pngSize);
-    std::unique_ptr<Processor> processor = createProcessor();
-    std::unique_ptr<Editor> editor { dynamic_cast<Editor*> (processor->createEditor()) };
+    const juce::Image background = stretchedArtwork (BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize, 451, 588);
 };
 } // namespace
 
 TEST_F (TalkbackEditor, IsAFixedWindowThatRefreshesEveryTenthOfASecond)
 {
-    auto fresh = std::unique_ptr<Editor> (dynamic_cast<Editor*> (processor->createEditor()));
-    ASSERT_NE (fresh, nullptr);
-    EXPECT_EQ (fresh->getWidth(), 451);
-    EXPECT_EQ (fresh->getHeight(), 588);
-    EXPECT_FALSE (fresh->isResizable());
-    EXPECT_TRUE (fresh->isTimerRunning());
-    EXPECT_EQ (fresh->getTimerInterval(), 100);
+    expectFixedWindowRefreshingEveryTenthOfASecond();
 }
 
 TEST_F (TalkbackEditor, PlacesEveryControlWhereTheArtworkExpectsIt)
 {
-    struct Placement
-    {
-        const char* name;
-        juce::Component* component;
-        juce::Rectangle<int> bounds;
-    };
-
-    const Placement placements[] = {
+    expectPlacedAt ({
         { "logo", &editor->logo, logoBounds },
         { "inTrimKnob", editor->inTrimKnob.get(), { 104, 435, 95, 95 } },
         { "inTrimValueBox", editor->inTrimValueBox.get(), { 138, 524, 27, 14 } },
@@ -92,13 +57,7 @@ TEST_F (TalkbackEditor, PlacesEveryControlWhereTheArtworkExpectsIt)
         { "statusPanel", editor->statusPanel.get(), panelBounds },
         { "bufferSizePanel", editor->bufferSizePanel.get(), panelBounds },
         { "instancePanel", editor->instancePanel.get(), panelBounds },
-    };
-
-    for (const auto& placement : placements)
-    {
-        EXPECT_EQ (placement.component->getBounds(), placement.bounds) << placement.name;
-        EXPECT_EQ (placement.component->getParentComponent(), editor.get()) << placement.name;
-    }
+    });
 
     // The panels lie above every control.
     const auto count = editor->getNumChildComponents();
@@ -295,15 +254,6 @@ TEST_F (TalkbackEditor, ClickingTheToggleChangesAutoMuteAndItsCaption)
 
 namespace
 {
-struct PanelCase
-{
-    const char* name;
-    const char* statusText;
-    bool bufferSizeIncompatible;
-    bool onlyInstance;
-    int visiblePanel; // PopupKind, or -1 for none
-};
-
 class TalkbackPanels : public TalkbackEditor, public testing::WithParamInterface<PanelCase>
 {
 };
@@ -323,14 +273,8 @@ TEST_P (TalkbackPanels, ShowAtMostOneInOrderOfPrecedence)
 {
     const auto& p = GetParam();
     const auto withoutPanel = render();
-    processor->statusMessage.set (p.statusText);
-    processor->bufferSizeIncompatible = p.bufferSizeIncompatible;
-    processor->onlyInstance = p.onlyInstance;
-    editor->timerCallback();
-
-    EXPECT_EQ (editor->statusPanel->isVisible(), p.visiblePanel == PopupKind::status);
-    EXPECT_EQ (editor->bufferSizePanel->isVisible(), p.visiblePanel == PopupKind::bufferSize);
-    EXPECT_EQ (editor->instancePanel->isVisible(), p.visiblePanel == PopupKind::anotherInstance);
+    reportPanelCase (p);
+    expectOnlyPanelVisible (p.visiblePanel);
     if (p.visiblePanel == PopupKind::status)
     {
         EXPECT_EQ (editor->statusPanel->message, p.statusText);
@@ -364,9 +308,9 @@ TEST_F (TalkbackEditor, StatusPanelHidesOnceTheTextIsGone)
 
 TEST_F (TalkbackEditor, ASecondInstanceShowsTheAnotherInstancePanelWithItsName)
 {
-    auto second = createProcessor();
+    auto second = createPluginInstance<Processor>();
     ASSERT_FALSE (second->onlyInstance);
-    std::unique_ptr<Editor> secondEditor { dynamic_cast<Editor*> (second->createEditor()) };
+    const auto secondEditor = createEditorFor (*second);
     secondEditor->stopTimer();
     secondEditor->timerCallback();
 
@@ -398,28 +342,17 @@ TEST_F (TalkbackEditor, AVisiblePanelTakesTheClicksInsideItsRectangle)
 
 TEST_F (TalkbackEditor, TheInstancePanelsLinkOpensTheSupportArticle)
 {
-    std::vector<juce::String> opened;
-    editor->instancePanel->openInBrowser = [&opened] (const juce::URL& url)
-    { opened.push_back (url.toString (true)); };
     processor->onlyInstance = false;
     editor->timerCallback();
 
-    editor->instancePanel->linkButton.triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&opened]
-                                    { return !opened.empty(); },
-                                    2000));
-    EXPECT_EQ (opened, std::vector<juce::String> {
-                           "http://support.brindlemoor.com/en/articles/5478864-another-instance-of-this-plugin-is-open" });
+    EXPECT_EQ (clickInstancePanelLink (*editor), std::vector<juce::String> {
+                   "http://support.brindlemoor.com/en/articles/5478864-another-instance-of-this-plugin-is-open" });
 }
 
 TEST_F (TalkbackEditor, DraggingATrimKnobMovesItsSmootherTarget)
 {
     auto& knob = *editor->outTrimKnob;
-    const auto centre = knob.getLocalBounds().getCentre().toFloat();
-    const auto down = mouseEventOn (knob, {}, 1);
-    knob.mouseDown (down);
-    knob.mouseDrag (down.withNewPosition (centre + juce::Point<float> (0.0f, 60.0f)));
-    knob.mouseUp (down.withNewPosition (centre + juce::Point<float> (0.0f, 60.0f)));
+    dragFromCentre (knob, { 0.0f, 60.0f });
 
     const auto knobValue = (float) knob.getValue();
     ASSERT_LT (knobValue, -1.0f);

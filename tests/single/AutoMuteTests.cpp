@@ -15,15 +15,7 @@ const double releasePerBlockDb = 20.0 * std::log10 (6.0 / 7.0); // 48 kHz
 
 TEST_F (SingleDirectionFixture, AutoMuteFollowsTheTransport)
 {
-    struct Row { const char* name; float autoMute; bool hasPlayHead; bool hasPosition; bool playing; bool recording; bool muted; };
-    for (const auto& row : { Row { "playing", 1.0f, true, true, true, false, true },
-                             Row { "recording", 1.0f, true, true, false, true, true },
-                             Row { "playing and recording", 1.0f, true, true, true, true, true },
-                             Row { "stopped", 1.0f, true, true, false, false, false },
-                             Row { "no position", 1.0f, true, false, true, true, false },
-                             Row { "no play head", 1.0f, false, false, false, false, false },
-                             Row { "off while playing", 0.0f, true, true, true, false, false },
-                             Row { "off while recording", 0.0f, true, true, false, true, false } })
+    for (const auto& row : transportCases)
     {
         SCOPED_TRACE (row.name);
         hostSignal = [] (int c, juce::int64 i) { return 0.5f + 0.001f * noise (c, i); };
@@ -31,11 +23,7 @@ TEST_F (SingleDirectionFixture, AutoMuteFollowsTheTransport)
         runUntilPrimed (512);
         ASSERT_FALSE (processor->autoMuted);
 
-        setParameter ("autoMute", row.autoMute);
-        playHead.hasPosition = row.hasPosition;
-        playHead.playing = row.playing;
-        playHead.recording = row.recording;
-        processor->setPlayHead (row.hasPlayHead ? &playHead : nullptr);
+        setTransport (row);
 
         auto levelBefore = processor->firstLevelDb.load();
         for (auto b = 0; b < 5; ++b)

@@ -37,10 +37,7 @@ TEST_F (SingleDirectionFixture, ZeroSampleBlocksChangeNothing)
     runUntilPrimed (512);
     const auto level = processor->firstLevelDb.load();
 
-    juce::AudioBuffer<float> empty (carriedChannels, 0);
-    juce::MidiBuffer midi;
-    processor->processBlock (empty, midi);
-    processor->processBlockBypassed (empty, midi);
+    processEmptyBlocks (carriedChannels);
     deviceCall (0);
 
     EXPECT_EQ (processor->currentBlockSize, 512);
@@ -51,18 +48,15 @@ TEST_F (SingleDirectionFixture, ZeroSampleBlocksChangeNothing)
 
 TEST_F (SingleDirectionFixture, BlocksTheScratchCannotServeAreLeftAlone)
 {
-    struct Row { double preparedRate; int preparedBlock; double hostRate; int block; bool served; };
+    using Row = UnpreparedBlockCase;
     for (const auto& row : { Row { 48000.0, 512, 48000.0, 16384, false },  // larger than prepared for
                              Row { 48000.0, 16384, 48000.0, 16384, true }, // prepared for it
                              Row { 48000.0, 8192, 8000.0, 8192, sendsToDevice }, // rate lowered without preparation
                              Row { 384000.0, 8192, 384000.0, 8192, true } })
     {
-        SCOPED_TRACE (juce::String (row.preparedRate) + " " + juce::String (row.preparedBlock) + " -> "
-                      + juce::String (row.hostRate) + " " + juce::String (row.block));
+        SCOPED_TRACE (row.describe());
         hostSignal = [] (int c, juce::int64 i) { return 0.25f + 0.1f * noise (c, i); };
-        prepare (row.preparedRate, row.preparedBlock);
-        processor->setRateAndBufferSizeDetails (row.hostRate, row.block);
-        hostRate = row.hostRate;
+        prepareThenRunUnprepared (row);
         processBlock (row.block); // takes the new size
 
         for (auto b = 0; b < 4; ++b)

@@ -5,30 +5,16 @@
 
 #include "BridgeLevels.h"
 
-#include <cmath>
-#include <thread>
-
-namespace
-{
-float baseOf (int channel)
-{
-    return channel == 0 ? 0.5f : -0.25f;
-}
-} // namespace
-
 TEST_F (SingleDirectionFixture, HostHearsTheDeviceTrimmedOncePrimedAndSilenceBefore)
 {
-    struct Row { float trimDb; double rate; int block; };
+    using Row = TrimCase;
     for (const auto& row : { Row { 0.0f, 48000.0, 512 }, Row { -30.0f, 48000.0, 512 }, Row { -6.0f, 44100.0, 512 },
                              Row { 0.0f, 96000.0, 256 }, Row { -12.5f, 22050.0, 128 } })
     {
-        SCOPED_TRACE (juce::String (row.trimDb) + " dB, " + juce::String (row.rate) + " Hz, " + juce::String (row.block));
+        SCOPED_TRACE (row.describe());
         hostSignal = noise;
-        deviceSignal = [] (int c, juce::int64 i) { return baseOf (c) + 0.001f * noise (c, i); };
-        prepare (row.rate, row.block);
-        setParameter ("trim", row.trimDb);
-        prepare (row.rate, row.block);
-        ASSERT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+        deviceSignal = [] (int c, juce::int64 i) { return steadyLevelOf (c) + 0.001f * noise (c, i); };
+        ASSERT_NO_FATAL_FAILURE (prepareWithTrim (row));
 
         auto primedAt = -1;
         const auto gain = BridgeLevels::dbToGain (row.trimDb);
@@ -51,17 +37,13 @@ TEST_F (SingleDirectionFixture, HostHearsTheDeviceTrimmedOncePrimedAndSilenceBef
 
             for (auto c = 0; c < carriedChannels; ++c)
                 for (auto i = 0; i < row.block; ++i)
-                    ASSERT_NEAR (out.getSample (c, i), baseOf (c) * gain, 0.003f * gain + 1e-6f) << "block " << b << " channel " << c;
+                    ASSERT_NEAR (out.getSample (c, i), steadyLevelOf (c) * gain, 0.003f * gain + 1e-6f) << "block " << b << " channel " << c;
         }
 
         ASSERT_GE (primedAt, 0);
         EXPECT_GE ((double) primedAt * row.block * 48000.0 / row.rate, 6144.0 - 2.0 * 48000.0 / row.rate * row.block)
             << "about 6144 device samples wait before the host hears any";
-        EXPECT_NEAR (processor->firstLevelDb.load(), 20.0 * std::log10 (0.5 * gain), 0.05);
-        if (carriedChannels > 1)
-        {
-            EXPECT_NEAR (processor->secondLevelDb.load(), 20.0 * std::log10 (0.25 * gain), 0.05);
-        }
+        expectLevelsOfSteadySignal (gain);
 
         startOver();
     }

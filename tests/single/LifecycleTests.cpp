@@ -4,8 +4,6 @@
 #include "SingleDirectionFixture.h"
 
 #include "FlusherLaunch.h"
-#include "ShellCommandLog.h"
-#include "VirtualDeviceType.h"
 #include "VirtualDevices.h"
 
 TEST_F (SingleDirectionFixture, SecondInstanceLeavesAudioUntouchedAndNamesThePlugin)
@@ -14,21 +12,8 @@ TEST_F (SingleDirectionFixture, SecondInstanceLeavesAudioUntouchedAndNamesThePlu
     ASSERT_TRUE (processor->onlyInstance);
     ASSERT_TRUE (processor->deviceConnected);
 
-    auto second = createProcessor();
-    EXPECT_FALSE (second->onlyInstance);
-    second->setRateAndBufferSizeDetails (48000.0, 512);
-    second->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (second->statusMessage.get(), juce::String ("Only one instance of the ") + factsOfThisPlugin().name
-                                                 + " plugin can be used at a time. It appears that another instance is already in use.");
-    EXPECT_FALSE (second->deviceConnected);
+    expectSecondInstanceStandsAside (factsOfThisPlugin().name, carriedChannels);
 
-    hostSignal = noise;
-    auto block = hostBlock (512);
-    juce::MidiBuffer midi;
-    second->processBlock (block, midi);
-    EXPECT_TRUE (holdsHostSignal (block, hostSamples - 512));
-
-    second.reset();
     const auto third = createProcessor();
     EXPECT_FALSE (third->onlyInstance) << "the first instance still counts";
 }
@@ -39,35 +24,14 @@ TEST_F (SingleDirectionFixture, DestructionStartsThisPluginsFlusherOnlyIfItHasOn
     const auto expected = flusher.isEmpty() ? std::vector<std::string>()
                                             : std::vector<std::string> { FlusherLaunch::command (BM_FLUSHER_DIR, flusher).toStdString() };
 
-    for (const auto prepared : { false, true })
-    {
-        SCOPED_TRACE (prepared);
-        auto instance = createProcessor();
-        if (prepared)
-        {
-            instance->setRateAndBufferSizeDetails (48000.0, 512);
-            instance->prepareToPlay (48000.0, 512);
-            ASSERT_TRUE (instance->deviceConnected);
-        }
-
-        ShellCommandLog::clear();
-        instance.reset();
-        EXPECT_EQ (ShellCommandLog::commands(), expected);
-    }
+    expectDestructionRuns (expected);
 }
 
 TEST_F (SingleDirectionFixture, MissingDeviceLeavesAudioUntouchedUntilItIsTriedAgain)
 {
     CompanionDevices::uninstall ({ deviceName });
 
-    juce::AudioDeviceManager bare;
-    addVirtualDeviceType (bare);
-    juce::AudioDeviceManager::AudioDeviceSetup setup;
-    setup.inputDeviceName = deviceName;
-    setup.outputDeviceName = deviceName;
-    setup.sampleRate = 48000.0;
-    setup.bufferSize = 512;
-    const auto expectedText = bare.initialise (2, 2, nullptr, true, {}, &setup);
+    const auto expectedText = CompanionDevices::failedOpeningText (deviceName, deviceName, 2);
     ASSERT_TRUE (expectedText.isNotEmpty());
 
     hostSignal = noise;

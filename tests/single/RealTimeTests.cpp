@@ -4,13 +4,10 @@
 #include "SingleDirectionFixture.h"
 
 #include "AllocationCounter.h"
+#include "BusyHost.h"
 #include "VirtualDeviceType.h"
-#include "VirtualDevices.h"
 
 #include <atomic>
-#include <chrono>
-#include <random>
-#include <thread>
 
 TEST_F (SingleDirectionFixture, NeitherTheHostNorTheDeviceSideAllocatesOnceRunning)
 {
@@ -117,97 +114,51 @@ private:
 // prepares and resets now and then, while an editor reads the processor and moves its trim.
 TEST (SingleDirectionTwoThread, HostAndDeviceThreadsRunSideBySideStress)
 {
-    CompanionDevices::usePrivateNamespace();
-    VirtualDevices::setManualClock (false);
-
     // The companion listens to the sending plug-ins' device and plays into the receiving
     // ones' (recording the other device of the pair meanwhile).
     const auto otherDevice = deviceName.startsWith ("To") ? deviceName.replace ("To", "From") : deviceName.replace ("From", "To");
-    const juce::StringArray names { deviceName, otherDevice };
-    CompanionDevices::install (names);
+    const CompanionDevices::RealClockDevices devices ({ deviceName, otherDevice });
 
+    CompanionListener listener (deviceName);
+    std::unique_ptr<CompanionClient> player;
+    if constexpr (sendsToDevice)
+        ASSERT_TRUE (listener.openError.isEmpty()) << listener.openError;
+    else
+        player = std::make_unique<CompanionClient> (otherDevice, deviceName, 512, [] (juce::int64 i) { return 0.5f + noise (0, i) * 0.1f; });
+    ASSERT_TRUE (player == nullptr || player->openError.isEmpty()) << player->openError;
+
+    auto processor = createPluginInstance<ProcessorUnderTest>();
+    ScriptedPlayHead playHead;
+    processor->setPlayHead (&playHead);
+
+    auto* toggle = processor->parameters.getParameter (factsOfThisPlugin().hasBypass ? "bypass" : "autoMute");
+    const BusyHost host { 7, // seed
+                          5, // seconds
+                          carriedChannels,
+                          0.1f, // input gain
+                          0.1f, // heard above: the host's own input stays below it
+                          [toggle] (int count) {
+                              if (count % 170 == 0)
+                                  toggle->setValueNotifyingHost (toggle->getValue() < 0.5f ? 1.0f : 0.0f);
+                          } };
+
+    auto heardBlocks = 0;
     {
-        CompanionListener listener (deviceName);
-        std::unique_ptr<CompanionClient> player;
-        if constexpr (sendsToDevice)
-            ASSERT_TRUE (listener.openError.isEmpty()) << listener.openError;
-        else
-            player = std::make_unique<CompanionClient> (otherDevice, deviceName, 512, [] (juce::int64 i) { return 0.5f + noise (0, i) * 0.1f; });
-        ASSERT_TRUE (player == nullptr || player->openError.isEmpty()) << player->openError;
-
-        auto processor = std::unique_ptr<ProcessorUnderTest> (dynamic_cast<ProcessorUnderTest*> (createPluginFilter()));
-        ScriptedPlayHead playHead;
-        processor->setPlayHead (&playHead);
-
-        std::atomic<bool> running { true };
-        std::thread editor ([&] {
-            for (auto tick = 0; running; ++tick)
-            {
-                const auto text = processor->statusMessage.get();
-                const auto levels = processor->firstLevelDb.load() + processor->secondLevelDb.load();
-                const auto flags = processor->deviceConnected.load() + processor->autoMuted.load()
-                                   + processor->bufferSizeIncompatible.load();
-                juce::ignoreUnused (text, levels, flags);
-                processor->trimSmoothed.requestTarget ((float) -(tick % 30));
-                std::this_thread::sleep_for (std::chrono::milliseconds (2));
-            }
+        const EditorTicks editor ([&processor] (int tick) {
+            const auto text = processor->statusMessage.get();
+            const auto levels = processor->firstLevelDb.load() + processor->secondLevelDb.load();
+            const auto flags = processor->deviceConnected.load() + processor->autoMuted.load() + processor->bufferSizeIncompatible.load();
+            juce::ignoreUnused (text, levels, flags);
+            processor->trimSmoothed.requestTarget ((float) -(tick % 30));
         });
-
-        std::mt19937 random (7);
-        const double rates[] = { 44100.0, 48000.0, 96000.0 };
-        const int blocks[] = { 128, 256, 512, 1024, 100 };
-        auto rate = 48000.0;
-        auto block = 512;
-        processor->setRateAndBufferSizeDetails (rate, block);
-        processor->prepareToPlay (rate, block);
-
-        auto* toggle = processor->parameters.getParameter (factsOfThisPlugin().hasBypass ? "bypass" : "autoMute");
-        juce::AudioBuffer<float> buffer (carriedChannels, 2048);
-        juce::MidiBuffer midi;
-        auto heardBlocks = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
-
-        for (auto count = 1; std::chrono::steady_clock::now() < end; ++count)
-        {
-            if (count % 300 == 0)
-            {
-                rate = rates[random() % 3];
-                processor->setRateAndBufferSizeDetails (rate, block);
-                processor->prepareToPlay (rate, block);
-            }
-            if (count % 60 == 0)
-                block = blocks[random() % 5];
-            if (count % 45 == 0)
-                playHead.playing = ! playHead.playing;
-            if (count % 170 == 0)
-                toggle->setValueNotifyingHost (toggle->getValue() < 0.5f ? 1.0f : 0.0f);
-            if (count % 110 == 0)
-                processor->reset();
-
-            buffer.setSize (carriedChannels, block, false, false, true);
-            for (auto c = 0; c < carriedChannels; ++c)
-                for (auto i = 0; i < block; ++i)
-                    buffer.setSample (c, i, noise (c, i) * 0.1f);
-            processor->processBlock (buffer, midi);
-            heardBlocks += buffer.getMagnitude (0, 0, block) > 0.1f ? 1 : 0; // the host input stays below 0.1
-
-            // Mostly in real time, now and then as fast as the host can.
-            if (count % 4 != 0)
-                std::this_thread::sleep_for (std::chrono::microseconds ((int) (1.0e6 * block / rate)));
-        }
-
-        running = false;
-        editor.join();
-
-        EXPECT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
-        processor.reset(); // tears down while the device thread runs
-
-        if constexpr (sendsToDevice)
-            EXPECT_GT (listener.loudSamples.load(), 48000) << "the companion heard the host between the changes";
-        else
-            EXPECT_GT (heardBlocks, 100) << "the host heard the companion between the changes";
+        heardBlocks = host.run (*processor, playHead);
     }
 
-    CompanionDevices::uninstall (names);
-    VirtualDevices::setManualClock (true);
+    EXPECT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+    processor.reset(); // tears down while the device thread runs
+
+    if constexpr (sendsToDevice)
+        EXPECT_GT (listener.loudSamples.load(), 48000) << "the companion heard the host between the changes";
+    else
+        EXPECT_GT (heardBlocks, 100) << "the host heard the companion between the changes";
 }

@@ -1,62 +1,70 @@
 #pragma once
 
-#include "CompanionDevices.h"
+#include "HostedProcessorFixture.h"
 #include "VariantUnderTest.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <cmath>
 #include <functional>
-#include <memory>
 #include <vector>
 
 using Signal = std::function<float (int channel, juce::int64 index)>;
+
+// The steady level of each channel in the signals the tests play.
+inline float steadyLevelOf (int channel)
+{
+    return channel == 0 ? 0.5f : -0.25f;
+}
+
+// A trim, and the rate and block size the host runs at.
+struct TrimCase
+{
+    float trimDb;
+    double rate;
+    int block;
+
+    juce::String describe() const
+    {
+        return juce::String (trimDb) + " dB, " + juce::String (rate) + " Hz, " + juce::String (block);
+    }
+};
 
 // A single-direction processor with its device open on the manual clock. The test plays
 // both real-time sides itself: the host through processBlock, the device by calling the
 // device callback with buffers of its own (the device's own cycles never run, as the
 // manual clock is not moved).
-class SingleDirectionFixture : public ::testing::Test
+class SingleDirectionFixture : public HostedProcessorFixture<ProcessorUnderTest>
 {
 protected:
-    static void SetUpTestSuite() { CompanionDevices::useManualClockInPrivateNamespace(); }
-
-    void SetUp() override { CompanionDevices::install ({ deviceName }); }
-
-    void TearDown() override
-    {
-        processor.reset();
-        CompanionDevices::uninstall ({ deviceName });
-    }
+    SingleDirectionFixture() : HostedProcessorFixture ({ deviceName }) {}
 
     // Between the rows of a table: a new processor and fresh streams.
     void startOver()
     {
-        TearDown();
-        CompanionDevices::install ({ deviceName });
-        hostSamples = 0;
+        HostedProcessorFixture::startOver();
         deviceSamples = 0;
         owedDeviceFrames = 0.0;
-        playHead = ScriptedPlayHead();
         for (auto& channel : deviceOutput)
             channel.clear();
     }
 
-    static std::unique_ptr<ProcessorUnderTest> createProcessor()
+    // The trim takes its parameter at preparation.
+    void prepareWithTrim (const TrimCase& row)
     {
-        return std::unique_ptr<ProcessorUnderTest> (dynamic_cast<ProcessorUnderTest*> (createPluginFilter()));
+        prepare (row.rate, row.block);
+        setParameter ("trim", row.trimDb);
+        prepare (row.rate, row.block);
+        ASSERT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
     }
 
-    void prepare (double rate, int blockSize)
+    // The levels shown for the steady signal through a trim of this gain.
+    void expectLevelsOfSteadySignal (float gain) const
     {
-        if (processor == nullptr)
+        EXPECT_NEAR (processor->firstLevelDb.load(), 20.0 * std::log10 ((double) steadyLevelOf (0) * gain), 0.05);
+        if (carriedChannels > 1)
         {
-            processor = createProcessor();
-            processor->setPlayHead (&playHead);
+            EXPECT_NEAR (processor->secondLevelDb.load(), 20.0 * std::log10 (-(double) steadyLevelOf (1) * gain), 0.05);
         }
-        hostRate = rate;
-        processor->setRateAndBufferSizeDetails (rate, blockSize);
-        processor->prepareToPlay (rate, blockSize);
     }
 
     // The talkback send first opens its device with 1024 samples; a bypassed block of
@@ -66,12 +74,6 @@ protected:
         juce::AudioBuffer<float> bypassed (carriedChannels, numSamples);
         juce::MidiBuffer midi;
         processor->processBlockBypassed (bypassed, midi);
-    }
-
-    void setParameter (const char* id, float value)
-    {
-        auto* parameter = processor->parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
     juce::AudioBuffer<float> hostBlock (int numSamples)
@@ -167,29 +169,9 @@ protected:
         processBlocks (4, numSamples);
     }
 
-    int deviceBufferSize() const
-    {
-        auto* device = processor->deviceManager.getCurrentAudioDevice();
-        return device != nullptr ? device->getCurrentBufferSizeSamples() : 0;
-    }
-
-    std::unique_ptr<ProcessorUnderTest> processor;
-    ScriptedPlayHead playHead;
-    double hostRate = 48000.0;
-    Signal hostSignal = [] (int channel, juce::int64) { return channel == 0 ? 0.5f : -0.25f; };
-    Signal deviceSignal = [] (int channel, juce::int64) { return channel == 0 ? 0.5f : -0.25f; };
-    juce::int64 hostSamples = 0;
+    Signal hostSignal = [] (int channel, juce::int64) { return steadyLevelOf (channel); };
+    Signal deviceSignal = [] (int channel, juce::int64) { return steadyLevelOf (channel); };
     juce::int64 deviceSamples = 0;
     double owedDeviceFrames = 0.0;
     std::array<std::vector<float>, 2> deviceOutput;
 };
-
-// Deterministic noise, different for every index and channel.
-inline float noise (int channel, juce::int64 index)
-{
-    auto x = (uint64_t) (index + channel * 7919) * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
-    x ^= x >> 29;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 32;
-    return (float) ((double) (x >> 11) / (double) (1ull << 53) * 1.6 - 0.8);
-}

@@ -5,28 +5,15 @@
 
 #include "BridgeLevels.h"
 
-#include <cmath>
-
-namespace
-{
-float baseOf (int channel)
-{
-    return channel == 0 ? 0.5f : -0.25f;
-}
-} // namespace
-
 TEST_F (SingleDirectionFixture, BlockComesBackExactlyAndTheDeviceGetsItTrimmed)
 {
-    struct Row { float trimDb; double rate; int block; };
+    using Row = TrimCase;
     for (const auto& row : { Row { 0.0f, 48000.0, 512 }, Row { -30.0f, 48000.0, 512 }, Row { -6.0f, 44100.0, 512 },
                              Row { 0.0f, 96000.0, 256 }, Row { -12.5f, 88200.0, 1024 } })
     {
-        SCOPED_TRACE (juce::String (row.trimDb) + " dB, " + juce::String (row.rate) + " Hz, " + juce::String (row.block));
-        hostSignal = [] (int c, juce::int64 i) { return baseOf (c) + 0.001f * noise (c, i); };
-        prepare (row.rate, row.block);
-        setParameter ("trim", row.trimDb);
-        prepare (row.rate, row.block); // the trim takes its parameter at preparation
-        ASSERT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+        SCOPED_TRACE (row.describe());
+        hostSignal = [] (int c, juce::int64 i) { return steadyLevelOf (c) + 0.001f * noise (c, i); };
+        ASSERT_NO_FATAL_FAILURE (prepareWithTrim (row));
 
         const auto oneSecond = (int) (row.rate / row.block);
         for (auto b = 0; b < oneSecond; ++b)
@@ -49,17 +36,13 @@ TEST_F (SingleDirectionFixture, BlockComesBackExactlyAndTheDeviceGetsItTrimmed)
             for (auto i = sent.size() - 8192; i < sent.size(); ++i)
             {
                 if (c < carriedChannels)
-                    ASSERT_NEAR (sent[i], baseOf (c) * gain, 0.003f * gain + 1e-6f) << "channel " << c << " at " << i;
+                    ASSERT_NEAR (sent[i], steadyLevelOf (c) * gain, 0.003f * gain + 1e-6f) << "channel " << c << " at " << i;
                 else
                     ASSERT_EQ (sent[i], 0.0f) << "a channel not carried stays silent, at " << i;
             }
         }
 
-        EXPECT_NEAR (processor->firstLevelDb.load(), 20.0 * std::log10 (0.5 * gain), 0.05);
-        if (carriedChannels > 1)
-        {
-            EXPECT_NEAR (processor->secondLevelDb.load(), 20.0 * std::log10 (0.25 * gain), 0.05);
-        }
+        expectLevelsOfSteadySignal (gain);
 
         startOver();
     }

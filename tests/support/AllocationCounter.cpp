@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -11,26 +12,39 @@ namespace
 __attribute__ ((tls_model ("initial-exec"))) thread_local int guardDepth = 0;
 __attribute__ ((tls_model ("initial-exec"))) thread_local int64_t heapCalls = 0;
 
+// Lock-free and constant-initialised: usable from the first allocation on.
+std::atomic<int> allThreadsGuards { 0 };
+std::atomic<int64_t> allThreadsHeapCalls { 0 };
+
 inline void note() noexcept
 {
     if (guardDepth > 0)
         ++heapCalls;
+    if (allThreadsGuards.load (std::memory_order_relaxed) > 0)
+        allThreadsHeapCalls.fetch_add (1, std::memory_order_relaxed);
 }
 } // namespace
 
-AllocationGuard::AllocationGuard() : start (heapCalls)
+AllocationGuard::AllocationGuard (Threads threadsToCount)
+    : threads (threadsToCount), start (threads == thisThread ? heapCalls : allThreadsHeapCalls.load())
 {
-    ++guardDepth;
+    if (threads == thisThread)
+        ++guardDepth;
+    else
+        ++allThreadsGuards;
 }
 
 AllocationGuard::~AllocationGuard()
 {
-    --guardDepth;
+    if (threads == thisThread)
+        --guardDepth;
+    else
+        --allThreadsGuards;
 }
 
 int64_t AllocationGuard::count() const
 {
-    return heapCalls - start;
+    return (threads == thisThread ? heapCalls : allThreadsHeapCalls.load()) - start;
 }
 
 #if BM_ALLOCATION_COUNTER

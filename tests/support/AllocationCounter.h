@@ -2,12 +2,19 @@
 
 #include <cstdint>
 
-// Counts the heap allocations and releases (operator new/delete and the malloc family)
-// that the current thread makes while a guard lives. Other threads are not counted.
+// Counts the heap allocations and releases (operator new/delete and the malloc family) made
+// while a guard lives: by the thread that made it, or by every thread of the process (for a
+// thread the test does not run on, such as a device's I/O thread).
 class AllocationGuard
 {
 public:
-    AllocationGuard();
+    enum Threads
+    {
+        thisThread,
+        allThreads
+    };
+
+    explicit AllocationGuard (Threads threadsToCount = thisThread);
     ~AllocationGuard();
 
     AllocationGuard (const AllocationGuard&) = delete;
@@ -20,5 +27,6 @@ public:
     static bool isAvailable();
 
 private:
-    int64_t start;
+    const Threads threads;
+    const int64_t start;
 };

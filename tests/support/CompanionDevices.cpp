@@ -55,6 +55,31 @@ void uninstall (const juce::StringArray& names)
         VirtualDevices::uninstall (name);
 }
 
+juce::String failedOpeningText (const juce::String& inputDevice, const juce::String& outputDevice, int channels)
+{
+    juce::AudioDeviceManager manager;
+    addVirtualDeviceType (manager);
+    juce::AudioDeviceManager::AudioDeviceSetup setup;
+    setup.inputDeviceName = inputDevice;
+    setup.outputDeviceName = outputDevice;
+    setup.sampleRate = 48000.0;
+    setup.bufferSize = 512;
+    return manager.initialise (channels, channels, nullptr, true, {}, &setup);
+}
+
+RealClockDevices::RealClockDevices (juce::StringArray devices) : names (std::move (devices))
+{
+    usePrivateNamespace();
+    VirtualDevices::setManualClock (false);
+    install (names);
+}
+
+RealClockDevices::~RealClockDevices()
+{
+    uninstall (names);
+    VirtualDevices::setManualClock (true);
+}
+
 void Timeline::advanceForHostBlock (int numSamples, double hostRate)
 {
     owedFrames += numSamples * 48000.0 / hostRate;

@@ -24,6 +24,25 @@ void pauseHost (int milliseconds);
 void install (const juce::StringArray& names);
 void uninstall (const juce::StringArray& names);
 
+// What a device manager says when it cannot open these devices at 48 kHz, 512 samples: the
+// text a processor that fails the same way shows.
+juce::String failedOpeningText (const juce::String& inputDevice, const juce::String& outputDevice, int channels);
+
+// For as long as it lives: these devices installed in a private namespace, each running on
+// its own real clock.
+class RealClockDevices
+{
+public:
+    explicit RealClockDevices (juce::StringArray names);
+    ~RealClockDevices();
+
+    RealClockDevices (const RealClockDevices&) = delete;
+    RealClockDevices& operator= (const RealClockDevices&) = delete;
+
+private:
+    const juce::StringArray names;
+};
+
 // Runs every due device cycle for the frames a host block of numSamples at hostRate
 // lasts, carrying the fractions of a frame over to the next call.
 class Timeline

@@ -20,3 +20,12 @@ juce::MouseEvent mouseEventOn (juce::Component& component, juce::ModifierKeys mo
              numberOfClicks,
              false };
 }
+
+void dragFromCentre (juce::Component& component, juce::Point<float> offset)
+{
+    const auto down = mouseEventOn (component, {}, 1);
+    const auto end = down.withNewPosition (component.getLocalBounds().getCentre().toFloat() + offset);
+    component.mouseDown (down);
+    component.mouseDrag (end);
+    component.mouseUp (end);
+}

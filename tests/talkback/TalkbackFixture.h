@@ -1,9 +1,7 @@
 #pragma once
 
-#include "CompanionDevices.h"
+#include "HostedProcessorFixture.h"
 #include "talkback/PluginProcessor.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -11,61 +9,22 @@
 
 // A talkback processor driven as a host drives it, with the companion app playing into
 // "From BM Talkback" and recording "To BM Talkback", all on the manual device clock.
-class TalkbackFixture : public ::testing::Test
+class TalkbackFixture : public HostedProcessorFixture<BrindlemoorTalkbackAudioProcessor>
 {
 protected:
-    static inline const juce::StringArray deviceNames { "From BM Talkback", "To BM Talkback" };
-
-    static void SetUpTestSuite() { CompanionDevices::useManualClockInPrivateNamespace(); }
-
-    void SetUp() override { CompanionDevices::install (deviceNames); }
+    TalkbackFixture() : HostedProcessorFixture ({ "From BM Talkback", "To BM Talkback" }) {}
 
     void TearDown() override
     {
         processor.reset();
         companion.reset();
-        CompanionDevices::uninstall (deviceNames);
-    }
-
-    // Between the rows of a table: a new processor, companion and host stream, and devices
-    // installed afresh (a device replays its old audio until something overwrites it).
-    void startOver()
-    {
-        TearDown();
-        CompanionDevices::install (deviceNames);
-        hostSamples = 0;
-        playHead = ScriptedPlayHead();
-    }
-
-    static std::unique_ptr<BrindlemoorTalkbackAudioProcessor> createProcessor()
-    {
-        return std::unique_ptr<BrindlemoorTalkbackAudioProcessor> (
-            dynamic_cast<BrindlemoorTalkbackAudioProcessor*> (createPluginFilter()));
+        HostedProcessorFixture::TearDown();
     }
 
     void startCompanion (std::function<float (juce::int64)> signal, int bufferSize = 512)
     {
         companion = std::make_unique<CompanionClient> ("To BM Talkback", "From BM Talkback", bufferSize, std::move (signal));
         ASSERT_TRUE (companion->openError.isEmpty()) << companion->openError;
-    }
-
-    // The host prepares the processor as a host does: rate and block size first.
-    void prepare (double rate, int blockSize)
-    {
-        if (processor == nullptr)
-        {
-            processor = createProcessor();
-            processor->setPlayHead (&playHead);
-        }
-        hostRate = rate;
-        processor->setRateAndBufferSizeDetails (rate, blockSize);
-        processor->prepareToPlay (rate, blockSize);
-    }
-
-    void setParameter (const char* id, float value)
-    {
-        auto* parameter = processor->parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
     // One host block of hostSignal through processBlock, before the device cycles of its time.
@@ -109,30 +68,10 @@ protected:
         processBlocks (8192 / numSamples + 1, numSamples);
     }
 
-    int deviceBufferSize() const
-    {
-        auto* device = processor->deviceManager.getCurrentAudioDevice();
-        return device != nullptr ? device->getCurrentBufferSizeSamples() : 0;
-    }
-
-    std::unique_ptr<BrindlemoorTalkbackAudioProcessor> processor;
     std::unique_ptr<CompanionClient> companion;
-    ScriptedPlayHead playHead;
     CompanionDevices::Timeline timeline;
-    double hostRate = 48000.0;
     std::function<float (juce::int64)> hostSignal = [] (juce::int64) { return 0.0f; };
-    juce::int64 hostSamples = 0;
 };
-
-// Deterministic noise, different for every index.
-inline float noise (juce::int64 index)
-{
-    auto x = (uint64_t) index * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
-    x ^= x >> 29;
-    x *= 0xBF58476D1CE4E5B9ull;
-    x ^= x >> 32;
-    return (float) ((double) (x >> 11) / (double) (1ull << 53) * 1.6 - 0.8);
-}
 
 // A steadily rising signal, falling back every 90000 samples to stay well inside float
 // precision: a dropped, repeated or missing sample shows as a wrong step.

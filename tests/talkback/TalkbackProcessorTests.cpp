@@ -2,8 +2,6 @@
 
 #include "BridgeLevels.h"
 #include "FlusherLaunch.h"
-#include "ShellCommandLog.h"
-#include "VirtualDeviceType.h"
 #include "VirtualDevices.h"
 
 #include <cmath>
@@ -157,10 +155,7 @@ TEST_F (TalkbackFixture, ZeroSampleBlocksChangeNothing)
     prepare (48000.0, 512);
     runUntilPrimed (512);
 
-    juce::AudioBuffer<float> empty (1, 0);
-    juce::MidiBuffer midi;
-    processor->processBlock (empty, midi);
-    processor->processBlockBypassed (empty, midi);
+    processEmptyBlocks (1);
 
     EXPECT_EQ (processor->currentBlockSize, 512);
     EXPECT_EQ (deviceBufferSize(), 512);
@@ -190,7 +185,7 @@ TEST_F (TalkbackFixture, BypassedBlocksOnlyFollowTheBlockSize)
 
 TEST_F (TalkbackFixture, BlocksTheScratchCannotServePassUntouched)
 {
-    struct Row { double preparedRate; int preparedBlock; double hostRate; int block; bool served; };
+    using Row = UnpreparedBlockCase;
     for (const auto& row : { Row { 48000.0, 512, 48000.0, 16384, false },   // larger than prepared for
                              Row { 48000.0, 16384, 48000.0, 16384, true },  // prepared for it
                              Row { 48000.0, 2048, 11025.0, 4096, false },   // rate lowered without preparation
@@ -198,13 +193,10 @@ TEST_F (TalkbackFixture, BlocksTheScratchCannotServePassUntouched)
                              Row { 192000.0, 2048, 192000.0, 2048, true },
                              Row { 384000.0, 8192, 384000.0, 8192, true } })
     {
-        SCOPED_TRACE (juce::String (row.preparedRate) + " " + juce::String (row.preparedBlock) + " -> "
-                      + juce::String (row.hostRate) + " " + juce::String (row.block));
+        SCOPED_TRACE (row.describe());
         startCompanion (ramp);
         hostSignal = [] (juce::int64 i) { return 0.25f + noise (i) * 0.1f; };
-        prepare (row.preparedRate, row.preparedBlock);
-        processor->setRateAndBufferSizeDetails (row.hostRate, row.block);
-        hostRate = row.hostRate;
+        prepareThenRunUnprepared (row);
 
         processBlock (row.block); // takes the new size
         for (auto b = 0; b < 8; ++b)
@@ -225,15 +217,7 @@ TEST_F (TalkbackFixture, BlocksTheScratchCannotServePassUntouched)
 TEST_F (TalkbackFixture, MissingDeviceLeavesAudioUntouchedAndKeepsTheDeviceLayersText)
 {
     CompanionDevices::uninstall (deviceNames);
-
-    juce::AudioDeviceManager bare;
-    addVirtualDeviceType (bare);
-    juce::AudioDeviceManager::AudioDeviceSetup setup;
-    setup.inputDeviceName = "From BM Talkback";
-    setup.outputDeviceName = "To BM Talkback";
-    setup.sampleRate = 48000.0;
-    setup.bufferSize = 512;
-    const auto expectedText = bare.initialise (1, 1, nullptr, true, {}, &setup);
+    const auto expectedText = CompanionDevices::failedOpeningText ("From BM Talkback", "To BM Talkback", 1);
     ASSERT_TRUE (expectedText.isNotEmpty());
 
     hostSignal = noise;
@@ -279,15 +263,7 @@ TEST_F (TalkbackFixture, DeviceErrorWhilePlayingDisconnectsAndLeavesAudioUntouch
 //==============================================================================
 TEST_F (TalkbackFixture, AutoMuteSilencesWhileTheTransportPlaysOrRecords)
 {
-    struct Row { const char* name; float autoMute; bool hasPlayHead; bool hasPosition; bool playing; bool recording; bool muted; };
-    for (const auto& row : { Row { "playing", 1.0f, true, true, true, false, true },
-                             Row { "recording", 1.0f, true, true, false, true, true },
-                             Row { "playing and recording", 1.0f, true, true, true, true, true },
-                             Row { "stopped", 1.0f, true, true, false, false, false },
-                             Row { "no position", 1.0f, true, false, true, true, false },
-                             Row { "no play head", 1.0f, false, false, false, false, false },
-                             Row { "off while playing", 0.0f, true, true, true, false, false },
-                             Row { "off while recording", 0.0f, true, true, false, true, false } })
+    for (const auto& row : transportCases)
     {
         SCOPED_TRACE (row.name);
         startCompanion ([] (juce::int64 i) { return 0.5f + noise (i) * 0.1f; });
@@ -296,11 +272,7 @@ TEST_F (TalkbackFixture, AutoMuteSilencesWhileTheTransportPlaysOrRecords)
         runUntilPrimed (512);
         processBlocks (4, 512);
 
-        setParameter ("autoMute", row.autoMute);
-        playHead.hasPosition = row.hasPosition;
-        playHead.playing = row.playing;
-        playHead.recording = row.recording;
-        processor->setPlayHead (row.hasPlayHead ? &playHead : nullptr);
+        setTransport (row);
 
         const auto out = processBlockOnly (512);
         const auto silent = std::all_of (out.begin(), out.end(), [] (float s) { return s == 0.0f; });
@@ -435,21 +407,7 @@ TEST_F (TalkbackFixture, SecondInstanceLeavesAudioUntouchedAndSaysWhy)
     ASSERT_TRUE (processor->onlyInstance);
     ASSERT_TRUE (processor->deviceConnected);
 
-    auto second = createProcessor();
-    EXPECT_FALSE (second->onlyInstance);
-    second->setRateAndBufferSizeDetails (48000.0, 512);
-    second->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (second->statusMessage.get(),
-               "Only one instance of the Brindlemoor Talkback plugin can be used at a time. It appears that another instance is already in use.");
-    EXPECT_FALSE (second->deviceConnected);
-
-    juce::AudioBuffer<float> block (1, 512);
-    for (auto i = 0; i < 512; ++i)
-        block.setSample (0, i, noise (i));
-    juce::MidiBuffer midi;
-    second->processBlock (block, midi);
-    for (auto i = 0; i < 512; ++i)
-        ASSERT_EQ (block.getSample (0, i), noise (i));
+    expectSecondInstanceStandsAside ("Brindlemoor Talkback", 1);
 }
 
 TEST_F (TalkbackFixture, OnlyTheFirstLiveInstanceWorksAndTheCountFollowsCreateAndDestroy)
@@ -474,19 +432,5 @@ TEST_F (TalkbackFixture, DestructionStartsTheFlusherOnceEvenWhenNeverPrepared)
     const auto expected = FlusherLaunch::command (BM_FLUSHER_DIR, "BMtbFlush").toStdString();
     EXPECT_EQ (expected.substr (expected.size() - 14), "/./BMtbFlush &");
 
-    for (const auto prepared : { false, true })
-    {
-        SCOPED_TRACE (prepared);
-        auto talkback = createProcessor();
-        if (prepared)
-        {
-            talkback->setRateAndBufferSizeDetails (48000.0, 512);
-            talkback->prepareToPlay (48000.0, 512);
-            ASSERT_TRUE (talkback->deviceConnected);
-        }
-
-        ShellCommandLog::clear();
-        talkback.reset();
-        EXPECT_EQ (ShellCommandLog::commands(), std::vector<std::string> { expected });
-    }
+    expectDestructionRuns ({ expected });
 }

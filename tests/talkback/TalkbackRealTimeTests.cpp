@@ -1,12 +1,7 @@
 #include "TalkbackFixture.h"
 
 #include "AllocationCounter.h"
-#include "VirtualDevices.h"
-
-#include <atomic>
-#include <chrono>
-#include <random>
-#include <thread>
+#include "BusyHost.h"
 
 TEST_F (TalkbackFixture, NeitherTheHostNorTheDeviceSideAllocatesOnceRunning)
 {
@@ -57,81 +52,35 @@ TEST_F (TalkbackFixture, NeitherTheHostNorTheDeviceSideAllocatesOnceRunning)
 // reads the processor and moves its trims.
 TEST (TalkbackTwoThread, HostAndDeviceThreadsRunSideBySideStress)
 {
-    CompanionDevices::usePrivateNamespace();
-    VirtualDevices::setManualClock (false);
-    const juce::StringArray names { "From BM Talkback", "To BM Talkback" };
-    CompanionDevices::install (names);
+    const CompanionDevices::RealClockDevices devices ({ "From BM Talkback", "To BM Talkback" });
 
+    CompanionClient companion ("To BM Talkback", "From BM Talkback", 512, [] (juce::int64 i) { return 0.5f + noise (i) * 0.1f; });
+    ASSERT_TRUE (companion.openError.isEmpty()) << companion.openError;
+
+    auto processor = createPluginInstance<BrindlemoorTalkbackAudioProcessor>();
+    ScriptedPlayHead playHead;
+    processor->setPlayHead (&playHead);
+
+    const BusyHost host { 11,   // seed
+                          10,   // seconds
+                          1,    // channel
+                          1.0f, // input gain
+                          0.3f }; // heard above
+
+    auto heardBlocks = 0;
     {
-        CompanionClient companion ("To BM Talkback", "From BM Talkback", 512, [] (juce::int64 i) { return 0.5f + noise (i) * 0.1f; });
-        ASSERT_TRUE (companion.openError.isEmpty()) << companion.openError;
-
-        auto processor = std::unique_ptr<BrindlemoorTalkbackAudioProcessor> (
-            dynamic_cast<BrindlemoorTalkbackAudioProcessor*> (createPluginFilter()));
-        ScriptedPlayHead playHead;
-        processor->setPlayHead (&playHead);
-
-        std::atomic<bool> running { true };
-        std::thread editor ([&] {
-            for (auto tick = 0; running; ++tick)
-            {
-                const auto text = processor->statusMessage.get();
-                const auto levels = processor->toDeviceLevelDb.load() + processor->fromDeviceLevelDb.load();
-                const auto flags = processor->deviceConnected.load() + processor->autoMuted.load() + processor->bufferSizeIncompatible.load();
-                juce::ignoreUnused (text, levels, flags);
-                processor->inTrimSmoothed.requestTarget ((float) -(tick % 30));
-                processor->outTrimSmoothed.requestTarget ((float) -(tick % 7));
-                std::this_thread::sleep_for (std::chrono::milliseconds (2));
-            }
+        const EditorTicks editor ([&processor] (int tick) {
+            const auto text = processor->statusMessage.get();
+            const auto levels = processor->toDeviceLevelDb.load() + processor->fromDeviceLevelDb.load();
+            const auto flags = processor->deviceConnected.load() + processor->autoMuted.load() + processor->bufferSizeIncompatible.load();
+            juce::ignoreUnused (text, levels, flags);
+            processor->inTrimSmoothed.requestTarget ((float) -(tick % 30));
+            processor->outTrimSmoothed.requestTarget ((float) -(tick % 7));
         });
-
-        std::mt19937 random (11);
-        const double rates[] = { 44100.0, 48000.0, 96000.0 };
-        const int blocks[] = { 128, 256, 512, 1024, 100 };
-        auto rate = 48000.0;
-        auto block = 512;
-        processor->setRateAndBufferSizeDetails (rate, block);
-        processor->prepareToPlay (rate, block);
-
-        juce::AudioBuffer<float> buffer (1, 2048);
-        juce::MidiBuffer midi;
-        auto heardBlocks = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-
-        for (auto count = 1; std::chrono::steady_clock::now() < end; ++count)
-        {
-            if (count % 300 == 0)
-            {
-                rate = rates[random() % 3];
-                processor->setRateAndBufferSizeDetails (rate, block);
-                processor->prepareToPlay (rate, block);
-            }
-            if (count % 60 == 0)
-                block = blocks[random() % 5];
-            if (count % 45 == 0)
-                playHead.playing = ! playHead.playing;
-            if (count % 110 == 0)
-                processor->reset();
-
-            buffer.setSize (1, block, false, false, true);
-            for (auto i = 0; i < block; ++i)
-                buffer.setSample (0, i, noise (i));
-            processor->processBlock (buffer, midi);
-            heardBlocks += buffer.getMagnitude (0, 0, block) > 0.3f ? 1 : 0;
-
-            // Mostly in real time, now and then as fast as the host can.
-            if (count % 4 != 0)
-                std::this_thread::sleep_for (std::chrono::microseconds ((int) (1.0e6 * block / rate)));
-        }
-
-        running = false;
-        editor.join();
-
-        EXPECT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
-        EXPECT_GT (heardBlocks, 100) << "the host heard the companion between the changes";
-        processor.reset(); // tears down while the device thread runs
+        heardBlocks = host.run (*processor, playHead);
     }
 
-    CompanionDevices::uninstall (names);
-    VirtualDevices::setManualClock (true);
+    EXPECT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+    EXPECT_GT (heardBlocks, 100) << "the host heard the companion between the changes";
+    processor.reset(); // tears down while the device thread runs
 }

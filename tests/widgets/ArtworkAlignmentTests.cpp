@@ -3,6 +3,7 @@
 
 #include "CaseNames.h"
 #include "ColourMatchers.h"
+#include "EditorLayouts.h"
 
 #include <BinaryData.h>
 
@@ -16,41 +17,13 @@ namespace
 {
 using Rect = juce::Rectangle<float>;
 
-struct EditorGeometry
-{
-    const char* name;
-    const char* data;
-    int size;
-    Rect panel;
-    Rect leftMeter, rightMeter;
-    std::vector<Rect> knobs, valueBoxes;
-    Rect toggle, onOffText;
-};
-
-// The editors' own bounds (window pixels).
-const EditorGeometry talkback { "talkback", BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize,
-                                { 0, 0, 451, 588 }, { 152, 91, 3, 243 }, { 295, 91, 3, 243 },
-                                { { 104, 435, 95, 95 }, { 250, 435, 95, 95 } }, { { 138, 524, 27, 14 }, { 284, 524, 27, 14 } },
-                                { 214, 549, 23, 14 }, { 242, 571, 20, 11 } };
-
-EditorGeometry singleDirection (const char* name, const char* data, int size, float onOffX)
-{
-    return { name, data, size, { 139, 0, 169, 588 }, { 198, 95, 3, 243 }, { 251, 95, 3, 243 },
-             { { 178, 411, 95, 95 } }, { { 213, 499, 27, 14 } }, { 215, 549, 23, 14 }, { onOffX, 568, 20, 11 } };
-}
-
-const EditorGeometry sendReceive = singleDirection ("sendReceive", BinaryData::sendReceiveBackground_png,
-                                                    BinaryData::sendReceiveBackground_pngSize, 236);
-const EditorGeometry talkbackLink = singleDirection ("talkbackLink", BinaryData::talkbackLinkBackground_png,
-                                                     BinaryData::talkbackLinkBackground_pngSize, 244);
-
 constexpr float knobStart = 3.92071f;
 constexpr float knobEnd = 8.62891f;
 
-class Background : public testing::TestWithParam<EditorGeometry>
+class Background : public testing::TestWithParam<EditorLayout>
 {
 protected:
-    Background() : image (juce::ImageCache::getFromMemory (GetParam().data, GetParam().size)) {}
+    Background() : image (juce::ImageCache::getFromMemory (GetParam().background, GetParam().backgroundSize)) {}
 
     float lumaAt (float windowX, float windowY) const
     {
@@ -98,13 +71,13 @@ TEST_P (Background, MeterSlotsAreDarkWellsUnderTheMeters)
 
 TEST_P (Background, ScaleTicksSitOnTheMeterRowsOfTheirLevels)
 {
-    const auto& geometry = GetParam();
-    const auto gapLeft = 2.0f * geometry.leftMeter.getRight();
-    const auto gapRight = 2.0f * geometry.rightMeter.getX();
+    const auto& layout = GetParam();
+    const auto gapLeft = 2.0f * layout.leftMeter.getRight();
+    const auto gapRight = 2.0f * layout.rightMeter.getX();
 
     for (int db = 0; db <= 50; db += (db == 42 ? 8 : 6))
     {
-        const auto row = artRowOf (geometry.leftMeter, (float) -db);
+        const auto row = artRowOf (layout.leftMeter, (float) -db);
 
         // The brightest picture row near the level, over the gap next to each meter, is the tick.
         for (const auto& [from, to] : { std::pair { gapLeft + 8.0f, gapLeft + 20.0f }, std::pair { gapRight - 20.0f, gapRight - 8.0f } })
@@ -133,12 +106,12 @@ TEST_P (Background, ScaleTicksSitOnTheMeterRowsOfTheirLevels)
 
 TEST_P (Background, ScaleLabelsAreCentredOnTheirRowsBetweenTheMeters)
 {
-    const auto& geometry = GetParam();
-    const auto centreX = geometry.leftMeter.getRight() + (geometry.rightMeter.getX() - geometry.leftMeter.getRight()) * 0.5f;
+    const auto& layout = GetParam();
+    const auto centreX = layout.leftMeter.getRight() + (layout.rightMeter.getX() - layout.leftMeter.getRight()) * 0.5f;
 
     for (int db = 0; db <= 50; db += (db == 42 ? 8 : 6))
     {
-        const auto row = artRowOf (geometry.leftMeter, (float) -db);
+        const auto row = artRowOf (layout.leftMeter, (float) -db);
         float weightedRows = 0.0f, weight = 0.0f;
 
         for (int y = (int) row - 14; y <= (int) row + 14; ++y)
@@ -230,7 +203,7 @@ TEST_P (Background, PanelIsLitAndTheSurroundDark)
     EXPECT_LT (top.getGreen(), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P (Editors, Background, testing::Values (talkback, sendReceive, talkbackLink),
+INSTANTIATE_TEST_SUITE_P (Editors, Background, testing::Values (talkbackLayout, sendReceiveLayout, talkbackLinkLayout),
                           CaseName());
 
 namespace

@@ -3,6 +3,7 @@
 
 #include "CaseNames.h"
 #include "ColourMatchers.h"
+#include "EditorLayouts.h"
 #include "KnobFixture.h"
 #include "Snapshot.h"
 
@@ -17,28 +18,22 @@
 
 namespace
 {
-using Rect = juce::Rectangle<int>;
+using Rect = EditorLayout::Rect;
 
-struct MockupLayout
+struct MockupCase
 {
     const char* name;
-    const char* background;
-    int backgroundSize;
-    Rect logo;
-    std::vector<Rect> knobs, valueBoxes, knobShadows;
-    Rect leftMeter, rightMeter;
-    std::vector<Rect> peakReadouts;
-    Rect toggle;
-    juce::Rectangle<float> onOffText;
-    juce::String title;   // empty: LOCAL / REMOTE captions instead
+    const EditorLayout* layout;
+    juce::String title; // empty: LOCAL / REMOTE captions instead
 };
 
 // A stand-in for an editor window: background, knob shadows, captions and the widgets.
 class Mockup : public juce::Component
 {
 public:
-    Mockup (const MockupLayout& layoutToUse, double leftDb, double rightDb, bool toggleOn)
-        : layout (layoutToUse),
+    Mockup (const MockupCase& mockupCase, double leftDb, double rightDb, bool toggleOn)
+        : layout (*mockupCase.layout),
+          title (mockupCase.title),
           background (juce::ImageCache::getFromMemory (layout.background, layout.backgroundSize)),
           knobShadow (juce::ImageCache::getFromMemory (BinaryData::knobShadow_png, BinaryData::knobShadow_pngSize)),
           labelFont (makeEmbeddedFont (BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize)),
@@ -84,19 +79,19 @@ public:
 
     void resized() override
     {
-        logo.setBounds (layout.logo);
-        leftMeter.setBounds (layout.leftMeter);
-        rightMeter.setBounds (layout.rightMeter);
-        toggle.setBounds (layout.toggle);
+        logo.setBounds (layout.logo.toNearestInt());
+        leftMeter.setBounds (layout.leftMeter.toNearestInt());
+        rightMeter.setBounds (layout.rightMeter.toNearestInt());
+        toggle.setBounds (layout.toggle.toNearestInt());
 
         for (size_t i = 0; i < knobs.size(); ++i)
         {
-            knobs[i]->setBounds (layout.knobs[i]);
-            boxes[i]->setBounds (layout.valueBoxes[i]);
+            knobs[i]->setBounds (layout.knobs[i].toNearestInt());
+            boxes[i]->setBounds (layout.valueBoxes[i].toNearestInt());
         }
 
         for (size_t i = 0; i < readouts.size(); ++i)
-            readouts[i]->setBounds (layout.peakReadouts[i]);
+            readouts[i]->setBounds (layout.peakReadouts[i].toNearestInt());
     }
 
     void paint (juce::Graphics& g) override
@@ -104,19 +99,19 @@ public:
         g.drawImage (background, getLocalBounds().toFloat());
 
         for (const auto& shadow : layout.knobShadows)
-            g.drawImage (knobShadow, shadow.toFloat());
+            g.drawImage (knobShadow, shadow);
 
         g.setColour (juce::Colour (0xB2FFFFFF));
         g.setFont (labelFont.withHeight (16.0f));
 
-        if (layout.title.isEmpty())
+        if (title.isEmpty())
         {
             g.drawFittedText ("LOCAL", 136, 50, 100, 18, juce::Justification::centredLeft, 1);
             g.drawFittedText ("REMOTE", 217, 50, 100, 18, juce::Justification::centredRight, 1);
         }
         else
         {
-            g.drawText (layout.title, juce::Rectangle<float> (161.0f, 50.0f, 129.0f, 18.0f), juce::Justification::centred, true);
+            g.drawText (title, juce::Rectangle<float> (161.0f, 50.0f, 129.0f, 18.0f), juce::Justification::centred, true);
         }
 
         const auto on = toggle.getToggleState();
@@ -124,7 +119,8 @@ public:
         g.drawFittedText (on ? "ON" : "OFF", layout.onOffText.toNearestInt(), juce::Justification::centred, 1);
     }
 
-    const MockupLayout& layout;
+    const EditorLayout& layout;
+    const juce::String title;
     juce::Image background, knobShadow;
     juce::Font labelFont, offFont;
     LogoComponent logo;
@@ -135,29 +131,13 @@ public:
     BmToggleButton toggle;
 };
 
-const MockupLayout talkbackLayout { "talkback", BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize,
-                                    { 203, 26, 41, 13 },
-                                    { { 104, 435, 95, 95 }, { 250, 435, 95, 95 } },
-                                    { { 138, 524, 27, 14 }, { 284, 524, 27, 14 } },
-                                    { { 111, 456, 85, 85 }, { 257, 456, 85, 85 } },
-                                    { 152, 91, 3, 243 }, { 295, 91, 3, 243 },
-                                    { { 126, 354, 54, 28 }, { 269, 354, 54, 28 } },
-                                    { 214, 549, 23, 14 }, { 242.0f, 571.0f, 20.0f, 11.0f }, {} };
+const MockupCase mockupCases[] = {
+    { "talkback", &talkbackLayout, {} },
+    { "send", &sendReceiveLayout, "SEND" },
+    { "talkbackSend", &talkbackLinkLayout, "TALKBACK SEND" },
+};
 
-MockupLayout singleLayout (const char* name, const char* background, int size, float onOffX, const char* title)
-{
-    return { name, background, size, { 205, 20, 41, 13 },
-             { { 178, 411, 95, 95 } }, { { 213, 499, 27, 14 } }, { { 183, 434, 85, 85 } },
-             { 198, 95, 3, 243 }, { 251, 95, 3, 243 }, { { 198, 354, 54, 28 } },
-             { 215, 549, 23, 14 }, { onOffX, 568.0f, 20.0f, 11.0f }, title };
-}
-
-const MockupLayout sendLayout = singleLayout ("send", BinaryData::sendReceiveBackground_png,
-                                              BinaryData::sendReceiveBackground_pngSize, 236.0f, "SEND");
-const MockupLayout talkbackSendLayout = singleLayout ("talkbackSend", BinaryData::talkbackLinkBackground_png,
-                                                      BinaryData::talkbackLinkBackground_pngSize, 244.0f, "TALKBACK SEND");
-
-class EditorMockup : public testing::TestWithParam<MockupLayout>
+class EditorMockup : public testing::TestWithParam<MockupCase>
 {
 };
 } // namespace
@@ -171,20 +151,20 @@ TEST_P (EditorMockup, MeterBarsFillTheirSlotsUpToTheScaleMarks)
     Mockup idle (GetParam(), -100.0, -100.0, false);
     writeSnapshot (renderComponent (idle, 2.0f), juce::String ("mockup_") + GetParam().name + "_idle");
 
-    const auto& left = GetParam().leftMeter;
-    const auto& right = GetParam().rightMeter;
-    const auto column = [] (const Rect& meter) { return (float) meter.getX() + 1.5f; };
+    const auto& left = GetParam().layout->leftMeter;
+    const auto& right = GetParam().layout->rightMeter;
+    const auto column = [] (const Rect& meter) { return meter.getX() + 1.5f; };
     const auto isBar = [] (juce::Colour c) { return c.getGreen() > 100 || c.getRed() > 150; };
 
     // The -6 dB mark is at meter row 1 + 6/50 * 241; the bar top lies within a pixel or two of it.
-    const auto markRow = (float) left.getY() + 1.0f + 6.0f / 50.0f * 241.0f;
+    const auto markRow = left.getY() + 1.0f + 6.0f / 50.0f * 241.0f;
     EXPECT_TRUE (isBar (pixelAt (picture, column (left), markRow + 1.5f, 2.0f)));
     EXPECT_FALSE (isBar (pixelAt (picture, column (left), markRow - 2.5f, 2.0f)));
 
     // A full meter runs from the top to the bottom of its slot.
-    EXPECT_TRUE (isBar (pixelAt (picture, column (right), (float) right.getY() + 1.5f, 2.0f)));
-    EXPECT_TRUE (isBar (pixelAt (picture, column (right), (float) right.getBottom() - 2.0f, 2.0f)));
+    EXPECT_TRUE (isBar (pixelAt (picture, column (right), right.getY() + 1.5f, 2.0f)));
+    EXPECT_TRUE (isBar (pixelAt (picture, column (right), right.getBottom() - 2.0f, 2.0f)));
 }
 
-INSTANTIATE_TEST_SUITE_P (Editors, EditorMockup, testing::Values (talkbackLayout, sendLayout, talkbackSendLayout),
+INSTANTIATE_TEST_SUITE_P (Editors, EditorMockup, testing::ValuesIn (mockupCases),
                           CaseName());

@@ -1,8 +1,10 @@
 // Each plug-in loaded as a VST3 by JUCE's own host, fed with audio, its editor opened in a real
 // window on the X server; the picture is read back from the server as a user would see it.
 
+#include "ColourMatchers.h"
 #include "MessagePump.h"
 #include "ScreenGrab.h"
+#include "StretchedArtwork.h"
 #include "Vst3Bundles.h"
 
 #include <BinaryData.h>
@@ -72,20 +74,6 @@ const std::vector<WindowCase>& windowCases()
 juce::String fileNameOf (const char* name)
 {
     return juce::String (name).removeCharacters (" ");
-}
-
-juce::Image expectedBackground (const char* data, int size)
-{
-    const auto picture = juce::ImageCache::getFromMemory (data, size);
-    juce::Image window (juce::Image::RGB, 451, 588, true);
-    juce::Graphics g (window);
-    g.drawImage (picture, 0, 0, 451, 588, 0, 0, picture.getWidth(), picture.getHeight());
-    return window;
-}
-
-bool near (juce::Colour a, juce::Colour b, int tolerance)
-{
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 
 juce::Image toImage (const std::vector<std::uint32_t>& pixels, int width, int height)
@@ -234,14 +222,14 @@ TEST_P (PluginWindow, ShowsItsBackgroundAndLiveMeters)
     }
 
     // The margins beside the controls' strip show the embedded background, not a black hole.
-    const auto background = expectedBackground (p.background, p.backgroundSize);
+    const auto background = stretchedArtwork (p.background, p.backgroundSize, 451, 588, juce::Image::RGB);
     int marginPixels = 0, matching = 0;
     for (auto y = 0; y < 588; y += 3)
         for (auto x = 0; x < 451; x += 3)
             if (!p.panelStrip.contains (x, y))
             {
                 ++marginPixels;
-                matching += near (screenshot.getPixelAt (x, y), background.getPixelAt (x, y), 6) ? 1 : 0;
+                matching += coloursNear (screenshot.getPixelAt (x, y), background.getPixelAt (x, y), 6) ? 1 : 0;
             }
     EXPECT_GT (matching, marginPixels * 95 / 100) << matching << " of " << marginPixels;
 
@@ -249,7 +237,7 @@ TEST_P (PluginWindow, ShowsItsBackgroundAndLiveMeters)
     for (const auto& meter : p.litMeters)
     {
         const auto pixel = screenshot.getPixelAt (meter.getCentreX(), meter.getBottom() - 20);
-        EXPECT_TRUE (near (pixel, juce::Colour (0xFF329731), 4)) << meter.toString() << " shows " << pixel.toDisplayString (false);
+        EXPECT_TRUE (coloursNear (pixel, juce::Colour (0xFF329731), 4)) << meter.toString();
     }
 
     window.removeFromDesktop();
