@@ -8,9 +8,11 @@
 
 namespace
 {
+// Never destroyed: a closing processor starts its device flusher, which a fuzzing run has no
+// use for.
 BridgeProcessor& processor()
 {
-    static std::unique_ptr<BridgeProcessor> instance (dynamic_cast<BridgeProcessor*> (createPluginFilter()));
+    static auto* const instance = dynamic_cast<BridgeProcessor*> (createPluginFilter());
     return *instance;
 }
 
