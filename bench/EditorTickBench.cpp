@@ -49,10 +49,10 @@ private:
 };
 
 // Keeps the processor (and the flusher its closing starts) off the user's devices.
-bool useBenchDeviceNamespace()
+struct BenchDeviceNamespace
 {
-    return setenv ("BM_VDEV_NAMESPACE", ("bench-" + juce::String (getpid())).toRawUTF8(), 1) == 0;
-}
+    BenchDeviceNamespace() { setenv ("BM_VDEV_NAMESPACE", ("bench-" + juce::String (getpid())).toRawUTF8(), 1); }
+};
 
 class EditorRig
 {
@@ -93,7 +93,7 @@ public:
     const juce::Image& painted() const { return canvas; }
 
 private:
-    bool inBenchNamespace = useBenchDeviceNamespace();
+    BenchDeviceNamespace deviceNamespace; // first: before the processor exists
     juce::ScopedJuceInitialiser_GUI gui;
     std::unique_ptr<BrindlemoorTalkbackAudioProcessor> processor {
         dynamic_cast<BrindlemoorTalkbackAudioProcessor*> (createPluginFilter())
