@@ -1,6 +1,7 @@
 // The virtual devices' timing: how late the I/O thread starts its cycles, how far a
 // sample travels from a writer's callback to a reader's, and what a cycle costs.
 
+#include "BenchDeviceNamespace.h"
 #include "VirtualDeviceType.h"
 #include "VirtualDevices.h"
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -189,8 +189,7 @@ BENCHMARK (manualCycle)->Arg (64)->Arg (512)->Arg (2048);
 
 int main (int argc, char** argv)
 {
-    // Devices of its own, beside any a user has installed.
-    setenv ("BM_VDEV_NAMESPACE", ("bench-" + std::to_string (getpid())).c_str(), 1);
+    useBenchDeviceNamespace ("bench");
 
     for (auto& name : VirtualDevices::allNames())
         VirtualDevices::install (name);

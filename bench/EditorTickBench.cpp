@@ -4,13 +4,12 @@
 // repaint, clipped to them, as the window's own repaint does. The levels alternate every tick,
 // so both meters repaint every time (the busiest steady state).
 
+#include "BenchDeviceNamespace.h"
 #include "talkback/PluginEditor.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
 namespace
 {
@@ -51,7 +50,7 @@ private:
 // Keeps the processor (and the flusher its closing starts) off the user's devices.
 struct BenchDeviceNamespace
 {
-    BenchDeviceNamespace() { setenv ("BM_VDEV_NAMESPACE", ("bench-" + juce::String (getpid())).toRawUTF8(), 1); }
+    BenchDeviceNamespace() { useBenchDeviceNamespace ("bench"); }
 };
 
 class EditorRig

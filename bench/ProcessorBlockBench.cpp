@@ -2,15 +2,14 @@
 // in time) against its unavoidable core: one Lagrange pass per channel and direction carried.
 // 44.1 kHz host, 512-sample blocks, primed, trims steady. Built once per plug-in.
 
+#include "BenchDeviceNamespace.h"
 #include "BenchedProcessor.h"
 #include "VirtualDevices.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -42,9 +41,9 @@ private:
     double owed = 0.0;
 };
 
-void useBenchDeviceNamespace (const char* purpose)
+void useManualDevices (const juce::String& purpose)
 {
-    setenv ("BM_VDEV_NAMESPACE", (juce::String (purpose) + "-" + juce::String (getpid())).toRawUTF8(), 1);
+    useBenchDeviceNamespace (purpose);
     VirtualDevices::setManualClock (true);
 }
 
@@ -63,7 +62,7 @@ class BlockRig
 public:
     BlockRig()
     {
-        useBenchDeviceNamespace ("bench");
+        useManualDevices ("bench");
         for (const auto& device : benchedDevices)
             VirtualDevices::install (device);
 
@@ -152,7 +151,7 @@ BENCHMARK (processorLagrangeCore);
 // block, the others only at preparation.
 static void blockWithDeviceMissing (benchmark::State& state)
 {
-    useBenchDeviceNamespace ("bench-missing");
+    useManualDevices ("bench-missing");
     auto processor = createPreparedProcessor();
 
     juce::AudioBuffer<float> block (hostChannels, hostBlock);

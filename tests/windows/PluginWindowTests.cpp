@@ -237,7 +237,7 @@ TEST_P (PluginWindow, ShowsItsBackgroundAndLiveMeters)
     for (const auto& meter : p.litMeters)
     {
         const auto pixel = screenshot.getPixelAt (meter.getCentreX(), meter.getBottom() - 20);
-        EXPECT_TRUE (coloursNear (pixel, juce::Colour (0xFF329731), 4)) << meter.toString();
+        EXPECT_TRUE (coloursNear (pixel, juce::Colour (0xFF329731), 4)) << meter.toString() << " shows " << pixel.toDisplayString (false);
     }
 
     window.removeFromDesktop();
