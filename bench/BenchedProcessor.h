@@ -10,7 +10,10 @@
 #if defined(BM_LINK_TO_DEVICE)
 #include "link/PluginProcessor.h"
 using BenchedProcessor = BrindlemoorLinkAudioProcessor;
-inline bool isPrimed (const BenchedProcessor& processor) { return processor.stream.primed; }
+inline bool isPrimed (const BenchedProcessor& processor)
+{
+    return processor.stream.primed;
+}
 inline const juce::StringArray benchedDevices { BM_PLUGIN_DEVICE };
 constexpr bool carriesToDevice = PluginSettings::Link::toDevice;
 constexpr bool carriesFromDevice = ! PluginSettings::Link::toDevice;
@@ -18,7 +21,10 @@ constexpr int deviceChannels = 2;
 #elif defined(BM_PLUGIN_DEVICE)
 #include "send/PluginProcessor.h"
 using BenchedProcessor = BrindlemoorSendAudioProcessor;
-inline bool isPrimed (const BenchedProcessor& processor) { return processor.toDevice.primed; }
+inline bool isPrimed (const BenchedProcessor& processor)
+{
+    return processor.toDevice.primed;
+}
 inline const juce::StringArray benchedDevices { BM_PLUGIN_DEVICE };
 constexpr bool carriesToDevice = true;
 constexpr bool carriesFromDevice = false;
@@ -26,7 +32,10 @@ constexpr int deviceChannels = 2;
 #else
 #include "talkback/PluginProcessor.h"
 using BenchedProcessor = BrindlemoorTalkbackAudioProcessor;
-inline bool isPrimed (const BenchedProcessor& processor) { return processor.toDevicePrimed && processor.fromDevicePrimed; }
+inline bool isPrimed (const BenchedProcessor& processor)
+{
+    return processor.toDevicePrimed && processor.fromDevicePrimed;
+}
 inline const juce::StringArray benchedDevices { "From BM Talkback", "To BM Talkback" };
 constexpr bool carriesToDevice = true;
 constexpr bool carriesFromDevice = true;

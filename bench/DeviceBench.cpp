@@ -76,17 +76,17 @@ void ioThreadLateness (benchmark::State& state)
     {
         std::vector<double> latenessUs (cycles);
         std::atomic<size_t> done { 0 };
-        Client client ([&] (const float* const*, float* const* outputs, int numFrames, const juce::AudioIODeviceCallbackContext& context)
-                       {
-                           const auto index = done.load();
+        Client client (
+            [&] (const float* const*, float* const* outputs, int numFrames, const juce::AudioIODeviceCallbackContext& context) {
+                const auto index = done.load();
 
-                           if (index < latenessUs.size() && context.hostTimeNs != nullptr)
-                               latenessUs[index] = double (int64_t (monotonicNs() - *context.hostTimeNs)) / 1000.0;
+                if (index < latenessUs.size() && context.hostTimeNs != nullptr)
+                    latenessUs[index] = double (int64_t (monotonicNs() - *context.hostTimeNs)) / 1000.0;
 
-                           std::fill_n (outputs[0], numFrames, 0.0f);
-                           std::fill_n (outputs[1], numFrames, 0.0f);
-                           done.store (index + 1);
-                       });
+                std::fill_n (outputs[0], numFrames, 0.0f);
+                std::fill_n (outputs[1], numFrames, 0.0f);
+                done.store (index + 1);
+            });
 
         auto device = openDevice ("To BM", "To BM", bufferSize);
         device->start (&client);
@@ -116,30 +116,30 @@ void loopbackLatency (benchmark::State& state)
         std::atomic<uint64_t> clickCycleNs { 0 }, foundCycleNs { 0 };
         std::atomic<int> foundAt { -1 }, writerCycles { 0 };
 
-        Client writer ([&] (const float* const*, float* const* outputs, int numFrames, const juce::AudioIODeviceCallbackContext& context)
-                       {
-                           const auto isClickCycle = ++writerCycles == 20;
-                           std::fill_n (outputs[0], numFrames, 0.0f);
-                           std::fill_n (outputs[1], numFrames, 0.0f);
+        Client writer (
+            [&] (const float* const*, float* const* outputs, int numFrames, const juce::AudioIODeviceCallbackContext& context) {
+                const auto isClickCycle = ++writerCycles == 20;
+                std::fill_n (outputs[0], numFrames, 0.0f);
+                std::fill_n (outputs[1], numFrames, 0.0f);
 
-                           if (isClickCycle)
-                           {
-                               outputs[0][0] = 1.0f;
-                               clickCycleNs.store (*context.hostTimeNs);
-                           }
-                       });
+                if (isClickCycle)
+                {
+                    outputs[0][0] = 1.0f;
+                    clickCycleNs.store (*context.hostTimeNs);
+                }
+            });
 
-        Client reader ([&] (const float* const* inputs, float* const*, int numFrames, const juce::AudioIODeviceCallbackContext& context)
-                       {
-                           for (int frame = 0; frame < numFrames && foundAt.load() < 0; ++frame)
-                           {
-                               if (inputs[0][frame] == 1.0f)
-                               {
-                                   foundCycleNs.store (*context.hostTimeNs);
-                                   foundAt.store (frame);
-                               }
-                           }
-                       });
+        Client reader (
+            [&] (const float* const* inputs, float* const*, int numFrames, const juce::AudioIODeviceCallbackContext& context) {
+                for (int frame = 0; frame < numFrames && foundAt.load() < 0; ++frame)
+                {
+                    if (inputs[0][frame] == 1.0f)
+                    {
+                        foundCycleNs.store (*context.hostTimeNs);
+                        foundAt.store (frame);
+                    }
+                }
+            });
 
         auto writing = openDevice ("From BM", {}, bufferSize);
         auto reading = openDevice ({}, "From BM", bufferSize);
@@ -165,11 +165,11 @@ void manualCycle (benchmark::State& state)
     const auto bufferSize = int (state.range (0));
     VirtualDevices::setManualClock (true);
 
-    Client copier ([] (const float* const* inputs, float* const* outputs, int numFrames, const juce::AudioIODeviceCallbackContext&)
-                   {
-                       std::copy_n (inputs[0], numFrames, outputs[0]);
-                       std::copy_n (inputs[1], numFrames, outputs[1]);
-                   });
+    Client copier (
+        [] (const float* const* inputs, float* const* outputs, int numFrames, const juce::AudioIODeviceCallbackContext&) {
+            std::copy_n (inputs[0], numFrames, outputs[0]);
+            std::copy_n (inputs[1], numFrames, outputs[1]);
+        });
 
     auto device = openDevice ("To BM Talkback", "From BM Talkback", bufferSize);
     device->start (&copier);

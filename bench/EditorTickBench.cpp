@@ -58,7 +58,7 @@ class EditorRig
 public:
     EditorRig()
     {
-        editor->stopTimer(); // the benchmark drives the ticks
+        editor->stopTimer();       // the benchmark drives the ticks
         editor->setVisible (true); // as in its window: an invisible editor drops repaints
         collector = new RepaintCollector (editor->getLocalBounds());
         editor->setCachedComponentImage (collector); // the editor owns it
@@ -94,12 +94,10 @@ public:
 private:
     BenchDeviceNamespace deviceNamespace; // first: before the processor exists
     juce::ScopedJuceInitialiser_GUI gui;
-    std::unique_ptr<BrindlemoorTalkbackAudioProcessor> processor {
-        dynamic_cast<BrindlemoorTalkbackAudioProcessor*> (createPluginFilter())
-    };
-    std::unique_ptr<BrindlemoorTalkbackAudioProcessorEditor> editor {
-        dynamic_cast<BrindlemoorTalkbackAudioProcessorEditor*> (processor->createEditor())
-    };
+    std::unique_ptr<BrindlemoorTalkbackAudioProcessor> processor { dynamic_cast<BrindlemoorTalkbackAudioProcessor*> (
+        createPluginFilter()) };
+    std::unique_ptr<BrindlemoorTalkbackAudioProcessorEditor> editor { dynamic_cast<BrindlemoorTalkbackAudioProcessorEditor*> (
+        processor->createEditor()) };
     RepaintCollector* collector = nullptr;
     juce::Image canvas { juce::Image::ARGB, EditorParts::width, EditorParts::height, true };
     int ticks = 0;

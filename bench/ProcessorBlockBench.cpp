@@ -94,8 +94,8 @@ public:
         processor->processBlock (block, midi);
 
         processor->audioDeviceIOCallbackWithContext (deviceInput.getArrayOfReadPointers(), deviceChannels,
-                                                     deviceOutput.getArrayOfWritePointers(), deviceChannels,
-                                                     deviceFrames.next(), {});
+                                                     deviceOutput.getArrayOfWritePointers(), deviceChannels, deviceFrames.next(),
+                                                     {});
     }
 
     bool primed() const { return isPrimed (*processor); }

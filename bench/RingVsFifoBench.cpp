@@ -60,7 +60,8 @@ struct Fifo
             return false;
         const auto scope = fifo.read (blockSize);
         std::copy (storage.begin() + scope.startIndex1, storage.begin() + scope.startIndex1 + scope.blockSize1, block);
-        std::copy (storage.begin() + scope.startIndex2, storage.begin() + scope.startIndex2 + scope.blockSize2, block + scope.blockSize1);
+        std::copy (storage.begin() + scope.startIndex2, storage.begin() + scope.startIndex2 + scope.blockSize2,
+                   block + scope.blockSize1);
         return true;
     }
 

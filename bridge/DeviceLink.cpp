@@ -3,10 +3,10 @@
 #include "VirtualDeviceType.h"
 
 DeviceLink::DeviceLink (Settings settings, juce::AudioIODeviceCallback& callbackToUse)
-    : inputDeviceName (std::move (settings.inputDeviceName)),
-      outputDeviceName (std::move (settings.outputDeviceName)),
-      deviceChannels (settings.deviceChannels),
-      callback (callbackToUse)
+    : inputDeviceName (std::move (settings.inputDeviceName))
+    , outputDeviceName (std::move (settings.outputDeviceName))
+    , deviceChannels (settings.deviceChannels)
+    , callback (callbackToUse)
 {
     // The companion's devices are the manager's default (and only) type.
     addVirtualDeviceType (deviceManager);

@@ -17,7 +17,7 @@ public:
     {
         juce::String inputDeviceName;
         juce::String outputDeviceName;
-        int deviceChannels;  // asked for on each side
+        int deviceChannels; // asked for on each side
     };
 
     DeviceLink (Settings settings, juce::AudioIODeviceCallback& callbackToUse);
@@ -51,7 +51,7 @@ public:
 
     std::atomic<bool> deviceConnected { false };
     StatusMessage statusMessage;
-    int currentBlockSize = 1024;  // host block size the device buffer was last set to
+    int currentBlockSize = 1024; // host block size the device buffer was last set to
 
     const AcceptedBlockSizes acceptedBlockSizes;
     std::atomic<bool> bufferSizeIncompatible { false };

@@ -9,18 +9,14 @@ class InstanceCounter
 {
 public:
     // Counts one more instance; true when no other was alive (one atomic step).
-    bool acquire() noexcept
-    {
-        return count.fetch_add (1) == 0;
-    }
+    bool acquire() noexcept { return count.fetch_add (1) == 0; }
 
     // Counts one instance less, never going below zero.
     void release() noexcept
     {
         auto current = count.load();
         while (current > 0 && ! count.compare_exchange_weak (current, current - 1))
-        {
-        }
+        {}
     }
 
     int32_t live() const noexcept { return count.load(); }

@@ -31,8 +31,8 @@ struct ResamplerTwins
     // destination; false when the ring holds fewer: then nothing is taken, the destination is
     // silent, and the resampler has run over silence, so that it stays in step with its
     // counting twin (out of step, every later block would be resampled from the wrong place).
-    bool pull (size_t channel, RingBufferT<float>& ring, int numInputs, double speedRatio,
-               float* readScratch, float* destination, int numOutputs) noexcept
+    bool pull (size_t channel, RingBufferT<float>& ring, int numInputs, double speedRatio, float* readScratch, float* destination,
+               int numOutputs) noexcept
     {
         if (ring.availableToRead() < (uint64_t) numInputs)
         {

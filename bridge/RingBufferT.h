@@ -39,10 +39,7 @@ public:
 
     // Consumer side: drops everything waiting by moving its own index up to the
     // producer's, so a ring is emptied without the producer's index being touched.
-    void discardAll()
-    {
-        readIndex.store (writeIndex.load (std::memory_order_acquire), std::memory_order_release);
-    }
+    void discardAll() { readIndex.store (writeIndex.load (std::memory_order_acquire), std::memory_order_release); }
 
     uint64_t availableToRead() const
     {
@@ -89,10 +86,7 @@ public:
 
 private:
     // Samples of a block that fit between index and the end of the storage.
-    uint64_t firstPartLength (uint64_t index, uint64_t count) const
-    {
-        return index + count > size ? size - index : count;
-    }
+    uint64_t firstPartLength (uint64_t index, uint64_t count) const { return index + count > size ? size - index : count; }
 
     // The index after a block of count samples; never equal to size.
     uint64_t advance (uint64_t index, uint64_t count) const

@@ -89,8 +89,8 @@ public:
         const auto delivers = primed && deviceScratch.serves (numSamples, hostToDeviceRatio);
 
         // One counting pass serves every channel.
-        const auto needed = delivers ? resamplers.countInputs (hostToDeviceRatio, deviceScratch.counting.getWritePointer (0), numSamples)
-                                     : 0;
+        const auto needed =
+            delivers ? resamplers.countInputs (hostToDeviceRatio, deviceScratch.counting.getWritePointer (0), numSamples) : 0;
 
         for (auto c = 0; c < numOutputs; ++c)
         {

@@ -1,8 +1,6 @@
 #include "IOFlusher.h"
 
-IOFlusher::IOFlusher() : juce::Thread ("flush")
-{
-}
+IOFlusher::IOFlusher() : juce::Thread ("flush") {}
 
 IOFlusher::~IOFlusher()
 {
@@ -10,9 +8,9 @@ IOFlusher::~IOFlusher()
     deviceManager.closeAudioDevice();
 }
 
-void IOFlusher::audioDeviceIOCallbackWithContext (const float* const*, int,
-                                                  float* const* outputChannelData, int numOutputChannels,
-                                                  int numSamples, const juce::AudioIODeviceCallbackContext&)
+void IOFlusher::audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputChannelData,
+                                                  int numOutputChannels, int numSamples,
+                                                  const juce::AudioIODeviceCallbackContext&)
 {
     if (numOutputChannels <= 0 || numSamples <= 0)
         return;

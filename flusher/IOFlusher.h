@@ -4,16 +4,15 @@
 
 // Opens the talkback output device and writes silence into it, so that a closed
 // plug-in's last audio does not keep sounding at the companion's side.
-class IOFlusher : public juce::AudioIODeviceCallback,
-                  public juce::Thread
+class IOFlusher : public juce::AudioIODeviceCallback, public juce::Thread
 {
 public:
     IOFlusher();
     ~IOFlusher() override;
 
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
-                                           float* const* outputChannelData, int numOutputChannels,
-                                           int numSamples, const juce::AudioIODeviceCallbackContext& context) override;
+                                           float* const* outputChannelData, int numOutputChannels, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override;
     void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
     void audioDeviceStopped() override {}
     void audioDeviceError (const juce::String&) override {}

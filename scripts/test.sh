@@ -20,6 +20,9 @@ jobs=$(nproc)
 
 step() { printf '\n==> %s\n' "$*"; }
 
+step "Source format"
+"$root/scripts/check-format.sh"
+
 step "Build and run all tests"
 cmake --preset default
 cmake --build build/default -j "$jobs"

@@ -3,10 +3,9 @@
 #include <BinaryData.h>
 
 BmToggleButtonLookAndFeel::BmToggleButtonLookAndFeel()
-    : onImage (juce::ImageCache::getFromMemory (BinaryData::toggleOn_png, BinaryData::toggleOn_pngSize)),
-      offImage (juce::ImageCache::getFromMemory (BinaryData::toggleOff_png, BinaryData::toggleOff_pngSize))
-{
-}
+    : onImage (juce::ImageCache::getFromMemory (BinaryData::toggleOn_png, BinaryData::toggleOn_pngSize))
+    , offImage (juce::ImageCache::getFromMemory (BinaryData::toggleOff_png, BinaryData::toggleOff_pngSize))
+{}
 
 void BmToggleButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {

@@ -5,9 +5,9 @@
 #include <BinaryData.h>
 
 KnobValueBox::KnobValueBox (TrimKnob& knobToShow)
-    : juce::Label ({}, {}),
-      knob (knobToShow),
-      boxFont (makeEmbeddedFont (BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize))
+    : juce::Label ({}, {})
+    , knob (knobToShow)
+    , boxFont (makeEmbeddedFont (BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize))
 {
     setFont (boxFont);
     setEditable (true, false, false);

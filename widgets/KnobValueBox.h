@@ -4,9 +4,7 @@
 
 // The number under a trim knob: shows the knob's value with one decimal and, clicked, lets the
 // user type a new one. The knob must outlive the box.
-class KnobValueBox : public juce::Label,
-                     private juce::Label::Listener,
-                     private juce::Slider::Listener
+class KnobValueBox : public juce::Label, private juce::Label::Listener, private juce::Slider::Listener
 {
 public:
     static constexpr int maximumTypedCharacters = 5;

@@ -9,8 +9,8 @@ LogoComponent::LogoComponent()
     if (logoDrawable != nullptr)
     {
         logoPath = logoDrawable->getOutlineAsPath();
-        logoPath.applyTransform (logoPath.getTransformToScaleToFit (0.0f, 0.0f, (float) width, (float) height,
-                                                                    true, juce::Justification::centred));
+        logoPath.applyTransform (
+            logoPath.getTransformToScaleToFit (0.0f, 0.0f, (float) width, (float) height, true, juce::Justification::centred));
     }
 
     setSize (width, height);
@@ -46,9 +46,7 @@ void LogoComponent::paint (juce::Graphics& g)
     g.fillPath (logoPath);
 }
 
-void LogoComponent::resized()
-{
-}
+void LogoComponent::resized() {}
 
 void LogoComponent::timerCallback()
 {

@@ -4,8 +4,7 @@
 
 // The pulse-line emblem at the top of every editor: orange while the plug-in passes audio,
 // grey while it is auto-muted or bypassed; it fades in when it turns orange again.
-class LogoComponent : public juce::Component,
-                      public juce::Timer
+class LogoComponent : public juce::Component, public juce::Timer
 {
 public:
     static constexpr int width = 41;

@@ -12,9 +12,8 @@ constexpr float solidTopAboveKnee = 79.0f;
 constexpr float gradientBottomRow = 83.0f;
 } // namespace
 
-void MetersLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int, int width, int height,
-                                          float sliderPos, float, float maxSliderPos,
-                                          juce::Slider::SliderStyle, juce::Slider& slider)
+void MetersLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int, int width, int height, float sliderPos, float,
+                                          float maxSliderPos, juce::Slider::SliderStyle, juce::Slider& slider)
 {
     // At the bottom of the scale the meter is empty, not a one-pixel bar.
     if (! (slider.getValue() > bottomDb))

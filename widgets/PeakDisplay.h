@@ -6,18 +6,12 @@
 class PeakDisplayMono : public PeakReadout<SingleMeterSource>
 {
 public:
-    explicit PeakDisplayMono (Meter& meterToWatch)
-        : PeakReadout ({ meterToWatch })
-    {
-    }
+    explicit PeakDisplayMono (Meter& meterToWatch) : PeakReadout ({ meterToWatch }) {}
 };
 
 // One peak readout for two meters, following the louder.
 class PeakDisplay : public PeakReadout<LouderMeterSource>
 {
 public:
-    PeakDisplay (Meter& first, Meter& second)
-        : PeakReadout ({ first, second })
-    {
-    }
+    PeakDisplay (Meter& first, Meter& second) : PeakReadout ({ first, second }) {}
 };

@@ -9,8 +9,8 @@ class PeakDisplayLookAndFeel : public juce::LookAndFeel_V4
 public:
     PeakDisplayLookAndFeel();
 
-    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
-                               bool highlighted, bool down) override;
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour, bool highlighted,
+                               bool down) override;
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
 
     juce::Font readoutFont;

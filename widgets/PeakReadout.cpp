@@ -12,8 +12,7 @@ const juce::Colour clipBackground = juce::Colour (0xFFFF0000).withAlpha ((juce::
 } // namespace
 
 template <typename MeterSource>
-PeakReadout<MeterSource>::PeakReadout (MeterSource source)
-    : MeterSource (source)
+PeakReadout<MeterSource>::PeakReadout (MeterSource source) : MeterSource (source)
 {
     setColour (juce::TextButton::textColourOnId, normalText);
     onClick = [this] { clearClip(); };

@@ -7,9 +7,7 @@
 // decimal ("-Inf" at the bottom of the scale). Reaching 0 dB latches a red clip look that a
 // click clears. MeterSource supplies the watched value (see MeterValueSources.h).
 template <typename MeterSource>
-class PeakReadout : public juce::TextButton,
-                    public juce::Timer,
-                    public MeterSource
+class PeakReadout : public juce::TextButton, public juce::Timer, public MeterSource
 {
 public:
     static constexpr int holdMilliseconds = 3000;

@@ -10,11 +10,10 @@ constexpr float faceInset = 3.0f;
 
 TrimmerLookAndFeel::TrimmerLookAndFeel()
     : knobImage (juce::ImageCache::getFromMemory (BinaryData::knobFace_png, BinaryData::knobFace_pngSize))
-{
-}
+{}
 
-void TrimmerLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
-                                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+void TrimmerLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos, float rotaryStartAngle,
+                                           float rotaryEndAngle, juce::Slider& slider)
 {
     const auto w = (float) slider.getWidth();
     const auto h = (float) slider.getHeight();
@@ -29,8 +28,7 @@ void TrimmerLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int
     {
         juce::Path arc;
         arc.addCentredArc (centreX, centreY, arcRadius, arcRadius, 0.0f, rotaryStartAngle, angle, true);
-        g.setGradientFill (juce::ColourGradient (arcColour.darker (0.4f), 0.0f, h,
-                                                 arcColour.brighter (0.4f), 0.0f, 0.0f, true));
+        g.setGradientFill (juce::ColourGradient (arcColour.darker (0.4f), 0.0f, h, arcColour.brighter (0.4f), 0.0f, 0.0f, true));
         g.strokePath (arc, juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 

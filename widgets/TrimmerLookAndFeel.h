@@ -9,8 +9,8 @@ class TrimmerLookAndFeel : public juce::LookAndFeel_V4
 public:
     TrimmerLookAndFeel();
 
-    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle,
+                           float rotaryEndAngle, juce::Slider& slider) override;
 
     juce::Image knobImage;
     juce::Colour arcColour { 0xFF0078D3 };

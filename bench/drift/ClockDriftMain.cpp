@@ -26,10 +26,11 @@ void printRow (const DriftSettings& settings, const DriftResult& result)
     const auto& from = result.fromDevice;
     std::printf ("%8.1f  %+5.0f | %7s %8s %7s %8s | %7s %8s %7s %8s | %3d\n", settings.hostRate / 1000.0, settings.ppm,
                  minutes (to.secondsToFirstFault).toRawUTF8(), perHour (to.droppedBlocks, settings.hostSeconds).toRawUTF8(),
-                 perHour (to.silentBlocks, settings.hostSeconds).toRawUTF8(), perHour (to.glitches, settings.hostSeconds).toRawUTF8(),
-                 minutes (from.secondsToFirstFault).toRawUTF8(), perHour (from.droppedBlocks, settings.hostSeconds).toRawUTF8(),
-                 perHour (from.silentBlocks, settings.hostSeconds).toRawUTF8(), perHour (from.glitches, settings.hostSeconds).toRawUTF8(),
-                 result.receiveRestarts);
+                 perHour (to.silentBlocks, settings.hostSeconds).toRawUTF8(),
+                 perHour (to.glitches, settings.hostSeconds).toRawUTF8(), minutes (from.secondsToFirstFault).toRawUTF8(),
+                 perHour (from.droppedBlocks, settings.hostSeconds).toRawUTF8(),
+                 perHour (from.silentBlocks, settings.hostSeconds).toRawUTF8(),
+                 perHour (from.glitches, settings.hostSeconds).toRawUTF8(), result.receiveRestarts);
     std::fflush (stdout);
 }
 } // namespace
@@ -48,7 +49,8 @@ int main (int argc, char** argv)
     std::printf ("first: minutes to the first fault; dropped, silent: blocks per hour; glitches: wrong\n"
                  "samples per hour after which the stream goes on; restarts: the receive side started\n"
                  "over after a wall-clock stall (not drift)\n\n");
-    std::printf ("host kHz    ppm |   to \"To BM Talkback\" (recorded)      |   from \"From BM Talkback\" (host)    | restarts\n");
+    std::printf (
+        "host kHz    ppm |   to \"To BM Talkback\" (recorded)      |   from \"From BM Talkback\" (host)    | restarts\n");
     std::printf ("                |   first  dropped  silent glitches |   first  dropped  silent glitches |\n");
 
     for (const auto rate : { 44100.0, 48000.0 })

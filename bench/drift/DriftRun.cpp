@@ -22,8 +22,7 @@ const juce::StringArray talkbackDevices { "From BM Talkback", "To BM Talkback" }
 class DriftCompanion : public juce::AudioIODeviceCallback
 {
 public:
-    DriftCompanion (int bufferSize, double hostRate)
-        : received (hostRate / deviceRate, bufferSize, deviceRate)
+    DriftCompanion (int bufferSize, double hostRate) : received (hostRate / deviceRate, bufferSize, deviceRate)
     {
         addVirtualDeviceType (manager);
         juce::AudioDeviceManager::AudioDeviceSetup setup;
@@ -103,7 +102,10 @@ struct SimulatedHostTime
 
     ~SimulatedHostTime() { WallClock::setSource (nullptr); }
 
-    void advance (int64_t hostSamples, double hostRate) { simulatedHostMs = startMs + (int64_t) ((double) hostSamples * 1000.0 / hostRate); }
+    void advance (int64_t hostSamples, double hostRate)
+    {
+        simulatedHostMs = startMs + (int64_t) ((double) hostSamples * 1000.0 / hostRate);
+    }
 
     const int64_t startMs;
 };

@@ -26,9 +26,10 @@ float CodedRamp::at (int64_t index) noexcept
 }
 
 StreamFaults::StreamFaults (double sentPerReceivedToUse, int blockSizeToUse, double receivedRateToUse)
-    : sentPerReceived (sentPerReceivedToUse), blockSize (blockSizeToUse), receivedRate (receivedRateToUse)
-{
-}
+    : sentPerReceived (sentPerReceivedToUse)
+    , blockSize (blockSizeToUse)
+    , receivedRate (receivedRateToUse)
+{}
 
 void StreamFaults::add (const float* samples, int numSamples) noexcept
 {

@@ -53,9 +53,9 @@ private:
     bool started = false;
     int64_t zeroRun = 0;
 
-    int64_t followed = 0; // signal samples so far
+    int64_t followed = 0;          // signal samples so far
     double expectedPosition = 0.0; // in the ramp's period, of the next received sample
-    int settling = 0;               // samples until a jump's size is read
+    int settling = 0;              // samples until a jump's size is read
     double positionWithoutJump = 0.0;
 
     int64_t silent = 0;

@@ -28,9 +28,10 @@ struct Ratio
 };
 
 const Ratio fixedRows[] {
-    { "ring vs AbstractFifo, one thread", "bm_ring_bench", "ringBlocks/singleThread", "abstractFifoBlocks/singleThread", Kind::speedUp, 1.0 },
-    { "ring vs AbstractFifo, two threads", "bm_ring_bench", "ringBlocks/twoThreads/real_time", "abstractFifoBlocks/twoThreads/real_time",
+    { "ring vs AbstractFifo, one thread", "bm_ring_bench", "ringBlocks/singleThread", "abstractFifoBlocks/singleThread",
       Kind::speedUp, 1.0 },
+    { "ring vs AbstractFifo, two threads", "bm_ring_bench", "ringBlocks/twoThreads/real_time",
+      "abstractFifoBlocks/twoThreads/real_time", Kind::speedUp, 1.0 },
     // The editors' program: one editor tick (timer update plus repaint of what changed)
     // against painting the background picture alone.
     { "editor tick vs background paint", "bm_editor_bench", "editorTick", "backgroundPaint", Kind::cost, 0.0 },
@@ -41,7 +42,9 @@ const juce::String blockBenchmark = "processorBlock", coreBenchmark = "processor
 // bm_talkback_send_bench -> "talkback send"
 juce::String pluginOf (const juce::String& program)
 {
-    return program.fromFirstOccurrenceOf ("bm_", false, false).upToLastOccurrenceOf ("_bench", false, false).replaceCharacter ('_', ' ');
+    return program.fromFirstOccurrenceOf ("bm_", false, false)
+        .upToLastOccurrenceOf ("_bench", false, false)
+        .replaceCharacter ('_', ' ');
 }
 
 std::vector<Ratio> processorRows (BenchmarkRuns& runs)
@@ -53,7 +56,8 @@ std::vector<Ratio> processorRows (BenchmarkRuns& runs)
         const auto names = runs.benchmarksOf (program);
 
         if (names.contains (blockBenchmark) && names.contains (coreBenchmark))
-            rows.push_back ({ pluginOf (program) + " block vs Lagrange core", program, blockBenchmark, coreBenchmark, Kind::cost, 3.0 });
+            rows.push_back (
+                { pluginOf (program) + " block vs Lagrange core", program, blockBenchmark, coreBenchmark, Kind::cost, 3.0 });
     }
 
     return rows;
@@ -77,8 +81,8 @@ void printRow (BenchmarkRuns& runs, const Ratio& row)
     if (row.goal > 0.0)
     {
         const auto met = row.kind == Kind::speedUp ? ratio >= row.goal : ratio <= row.goal;
-        verdict = juce::String (row.kind == Kind::speedUp ? "goal >= " : "goal <= ") + juce::String (row.goal, 1) + "x: "
-                + (met ? "met" : "MISSED");
+        verdict = juce::String (row.kind == Kind::speedUp ? "goal >= " : "goal <= ") + juce::String (row.goal, 1)
+                  + "x: " + (met ? "met" : "MISSED");
     }
 
     std::printf ("%-44s %12.1f %12.1f %7.2fx  %s\n", row.label.toRawUTF8(), subject, baseline, ratio, verdict.toRawUTF8());

@@ -52,8 +52,8 @@ void showPanelFor (const juce::String& statusText, bool bufferSizeIncompatible, 
     }
 
     const auto showStatus = statusText.isNotEmpty();
-    const auto showBufferSize = !showStatus && bufferSizeIncompatible;
-    const auto showInstance = !showStatus && !showBufferSize && !onlyInstance;
+    const auto showBufferSize = ! showStatus && bufferSizeIncompatible;
+    const auto showInstance = ! showStatus && ! showBufferSize && ! onlyInstance;
 
     statusPanel.setVisible (showStatus);
     bufferSizePanel.setVisible (showBufferSize);
@@ -63,12 +63,12 @@ void showPanelFor (const juce::String& statusText, bool bufferSizeIncompatible, 
 void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area)
 {
     if (image.isValid())
-        g.drawImage (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                     0, 0, image.getWidth(), image.getHeight());
+        g.drawImage (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), 0, 0, image.getWidth(),
+                     image.getHeight());
 }
 
-void drawToggleCaption (juce::Graphics& g, bool toggleOn, const juce::Font& labelFont,
-                        const juce::Font& offFont, juce::Point<int> topLeft)
+void drawToggleCaption (juce::Graphics& g, bool toggleOn, const juce::Font& labelFont, const juce::Font& offFont,
+                        juce::Point<int> topLeft)
 {
     g.setColour (textColour);
     g.setFont (toggleOn ? labelFont : offFont);

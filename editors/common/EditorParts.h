@@ -51,6 +51,6 @@ inline bool isOn (float parameterValue)
 void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area);
 
 // "ON" in SemiBold or "OFF" in Light, right of the toggle's caption in the artwork.
-void drawToggleCaption (juce::Graphics& g, bool toggleOn, const juce::Font& labelFont,
-                        const juce::Font& offFont, juce::Point<int> topLeft);
+void drawToggleCaption (juce::Graphics& g, bool toggleOn, const juce::Font& labelFont, const juce::Font& offFont,
+                        juce::Point<int> topLeft);
 } // namespace EditorParts

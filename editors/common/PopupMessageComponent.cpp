@@ -13,7 +13,8 @@ constexpr int maximumTextLines = 10;
 
 juce::String anotherInstanceText (const juce::String& pluginName)
 {
-    return "Only one instance of the " + pluginName + " plugin can be used at a time. It appears that another instance is already in use.";
+    return "Only one instance of the " + pluginName
+           + " plugin can be used at a time. It appears that another instance is already in use.";
 }
 
 const char* const bufferSizeText =
@@ -24,26 +25,23 @@ const char* const bufferSizeText =
 PopupMessageComponent::PopupMessageComponent (int kindToShow, bool useWideLayout, const juce::String& pluginName)
     : kind (kindToShow)
     , wideLayout (useWideLayout)
-    , connectionFailedNarrow (juce::ImageCache::getFromMemory (BinaryData::connectionFailedNarrow_png,
-                                                               BinaryData::connectionFailedNarrow_pngSize))
-    , connectionFailedWide (juce::ImageCache::getFromMemory (BinaryData::connectionFailedWide_png,
-                                                             BinaryData::connectionFailedWide_pngSize))
+    , connectionFailedNarrow (
+          juce::ImageCache::getFromMemory (BinaryData::connectionFailedNarrow_png, BinaryData::connectionFailedNarrow_pngSize))
+    , connectionFailedWide (
+          juce::ImageCache::getFromMemory (BinaryData::connectionFailedWide_png, BinaryData::connectionFailedWide_pngSize))
     , textFont (makeEmbeddedFont (BinaryData::OpenSansRegular_ttf, BinaryData::OpenSansRegular_ttfSize))
     , instanceHelpUrl (SupportAddresses::anotherInstance)
     , setupHelpUrl (SupportAddresses::setup)
-    , openInBrowser ([] (const juce::URL& url)
-                     { url.launchInDefaultBrowser(); })
+    , openInBrowser ([] (const juce::URL& url) { url.launchInDefaultBrowser(); })
 {
     if (kind == PopupKind::anotherInstance)
     {
-        linkButton.onClick = [this]
-        { openIfWellFormed (instanceHelpUrl); };
+        linkButton.onClick = [this] { openIfWellFormed (instanceHelpUrl); };
         message = anotherInstanceText (pluginName);
     }
     else if (kind == PopupKind::bufferSize)
     {
-        linkButton.onClick = [this]
-        { openIfWellFormed (setupHelpUrl); };
+        linkButton.onClick = [this] { openIfWellFormed (setupHelpUrl); };
         message = bufferSizeText;
     }
 
@@ -61,8 +59,7 @@ void PopupMessageComponent::paint (juce::Graphics& g)
     g.setFont (textHeight);
 
     const auto textWidth = wideLayout ? 328 : getWidth() - 20;
-    g.drawFittedText (message.quoted ('"'), { 10, 200, textWidth, 175 }, juce::Justification::centred,
-                      maximumTextLines, 0.0f);
+    g.drawFittedText (message.quoted ('"'), { 10, 200, textWidth, 175 }, juce::Justification::centred, maximumTextLines, 0.0f);
 }
 
 void PopupMessageComponent::resized()

@@ -8,8 +8,7 @@ namespace
 constexpr double initialMeterDb = -50.0; // the bottom of the meter's range
 } // namespace
 
-SingleDirectionEditor::SingleDirectionEditor (ProcessorState processorState,
-                                              juce::AudioProcessorValueTreeState& vts,
+SingleDirectionEditor::SingleDirectionEditor (ProcessorState processorState, juce::AudioProcessorValueTreeState& vts,
                                               const SingleDirectionVariant& variantToShow)
     : juce::AudioProcessorEditor (processorState.processor)
     , processor (processorState.processor)
@@ -30,8 +29,8 @@ SingleDirectionEditor::SingleDirectionEditor (ProcessorState processorState,
     peakDisplay = std::make_unique<PeakDisplay> (leftMeter, rightMeter);
     addAndMakeVisible (*peakDisplay);
 
-    toggleAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        valueTreeState, variant.toggleParameterId, toggle);
+    toggleAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTreeState,
+                                                                                               variant.toggleParameterId, toggle);
     addAndMakeVisible (toggle);
     toggle.addListener (this);
 
@@ -84,17 +83,16 @@ void SingleDirectionEditor::timerCallback()
 
     peakDisplay->holdHighestValue();
 
-    logo.showActive (!isSilenced());
+    logo.showActive (! isSilenced());
 
-    EditorParts::showPanelFor (processor.statusMessage.get(),
-                               processor.bufferSizeIncompatible.load (std::memory_order_relaxed),
-                               processor.onlyInstance.load (std::memory_order_relaxed),
-                               *statusPanel, *bufferSizePanel, *instancePanel);
+    EditorParts::showPanelFor (processor.statusMessage.get(), processor.bufferSizeIncompatible.load (std::memory_order_relaxed),
+                               processor.onlyInstance.load (std::memory_order_relaxed), *statusPanel, *bufferSizePanel,
+                               *instancePanel);
 }
 
 bool SingleDirectionEditor::isSilenced() const
 {
-    if (!EditorParts::isOn (state.toggleValue.load (std::memory_order_relaxed)))
+    if (! EditorParts::isOn (state.toggleValue.load (std::memory_order_relaxed)))
         return false;
 
     return state.autoMuted == nullptr || state.autoMuted->load (std::memory_order_relaxed);

@@ -13,7 +13,11 @@
 // The window of a single-direction plug-in: title, two meters around the dB scale, one peak
 // readout, one trim knob, the bypass or auto-mute toggle, the logo and the narrow popup panels.
 // The Send and Link editors are this, bound to their processor's state.
-class SingleDirectionEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::Slider::Listener, public juce::Button::Listener
+class SingleDirectionEditor :
+    public juce::AudioProcessorEditor,
+    public juce::Timer,
+    public juce::Slider::Listener,
+    public juce::Button::Listener
 {
 public:
     // What the editor reads from and writes to its processor.

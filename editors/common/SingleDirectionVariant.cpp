@@ -11,8 +11,8 @@ constexpr int bypassCaptionX = 236;
 constexpr int autoMuteCaptionX = 244;
 } // namespace
 
-const SingleDirectionVariant send { "SEND", BinaryData::sendReceiveBackground_png,
-                                    BinaryData::sendReceiveBackground_pngSize, bypassCaptionX, "bypass" };
+const SingleDirectionVariant send { "SEND", BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize,
+                                    bypassCaptionX, "bypass" };
 
 const SingleDirectionVariant receive { "RECEIVE", BinaryData::sendReceiveBackground_png,
                                        BinaryData::sendReceiveBackground_pngSize, bypassCaptionX, "bypass" };
@@ -21,6 +21,5 @@ const SingleDirectionVariant talkbackSend { "TALKBACK SEND", BinaryData::talkbac
                                             BinaryData::talkbackLinkBackground_pngSize, autoMuteCaptionX, "autoMute" };
 
 const SingleDirectionVariant talkbackReceive { "TALKBACK RECEIVE", BinaryData::talkbackLinkBackground_png,
-                                               BinaryData::talkbackLinkBackground_pngSize, autoMuteCaptionX,
-                                               "autoMute" };
+                                               BinaryData::talkbackLinkBackground_pngSize, autoMuteCaptionX, "autoMute" };
 } // namespace SingleDirectionVariants

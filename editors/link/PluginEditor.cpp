@@ -25,5 +25,4 @@ const SingleDirectionVariant& linkVariant =
 BrindlemoorLinkAudioProcessorEditor::BrindlemoorLinkAudioProcessorEditor (BrindlemoorLinkAudioProcessor& p,
                                                                           juce::AudioProcessorValueTreeState& vts)
     : SingleDirectionEditor (stateOf (p), vts, linkVariant)
-{
-}
+{}

@@ -13,8 +13,8 @@ BrindlemoorTalkbackAudioProcessorEditor::BrindlemoorTalkbackAudioProcessorEditor
     : juce::AudioProcessorEditor (processorToShow)
     , processor (processorToShow)
     , valueTreeState (vts)
-    , backgroundImage (juce::ImageCache::getFromMemory (BinaryData::talkbackBackground_png,
-                                                        BinaryData::talkbackBackground_pngSize))
+    , backgroundImage (
+          juce::ImageCache::getFromMemory (BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize))
     , knobShadowImage (juce::ImageCache::getFromMemory (BinaryData::knobShadow_png, BinaryData::knobShadow_pngSize))
     , offFont (makeEmbeddedFont (BinaryData::OpenSansLight_ttf, BinaryData::OpenSansLight_ttfSize))
     , labelFont (makeEmbeddedFont (BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize))
@@ -27,8 +27,8 @@ BrindlemoorTalkbackAudioProcessorEditor::BrindlemoorTalkbackAudioProcessorEditor
     makeMeterWithPeak (localMeter, localPeak);
     makeMeterWithPeak (remoteMeter, remotePeak);
 
-    autoMuteAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        valueTreeState, "autoMute", autoMuteToggle);
+    autoMuteAttachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTreeState, "autoMute", autoMuteToggle);
     addAndMakeVisible (autoMuteToggle);
     autoMuteToggle.addListener (this);
 
@@ -93,17 +93,17 @@ void BrindlemoorTalkbackAudioProcessorEditor::timerCallback()
     localPeak->holdHighestValue();
     remotePeak->holdHighestValue();
 
-    logo.showActive (!isAutoMuteEngaged());
+    logo.showActive (! isAutoMuteEngaged());
 
-    EditorParts::showPanelFor (processor.statusMessage.get(),
-                               processor.bufferSizeIncompatible.load (std::memory_order_relaxed),
-                               processor.onlyInstance.load (std::memory_order_relaxed),
-                               *statusPanel, *bufferSizePanel, *instancePanel);
+    EditorParts::showPanelFor (processor.statusMessage.get(), processor.bufferSizeIncompatible.load (std::memory_order_relaxed),
+                               processor.onlyInstance.load (std::memory_order_relaxed), *statusPanel, *bufferSizePanel,
+                               *instancePanel);
 }
 
 bool BrindlemoorTalkbackAudioProcessorEditor::isAutoMuteEngaged() const
 {
-    return EditorParts::isOn (processor.autoMuteParam->load (std::memory_order_relaxed)) && processor.autoMuted.load (std::memory_order_relaxed);
+    return EditorParts::isOn (processor.autoMuteParam->load (std::memory_order_relaxed))
+           && processor.autoMuted.load (std::memory_order_relaxed);
 }
 
 void BrindlemoorTalkbackAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)

@@ -9,7 +9,11 @@
 
 // The window of the duplex talkback: LOCAL and REMOTE meters with their peak readouts, the
 // input and output trims, the auto-mute toggle, the logo and the wide popup panels.
-class BrindlemoorTalkbackAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::Slider::Listener, public juce::Button::Listener
+class BrindlemoorTalkbackAudioProcessorEditor :
+    public juce::AudioProcessorEditor,
+    public juce::Timer,
+    public juce::Slider::Listener,
+    public juce::Button::Listener
 {
 public:
     BrindlemoorTalkbackAudioProcessorEditor (BrindlemoorTalkbackAudioProcessor& processor,

@@ -48,9 +48,9 @@ struct ParameterDescription
 
 struct EffectDescription
 {
-    std::string identifier;                       // reverse-domain effect identifier
-    std::vector<std::string> names;               // display names, duplicates removed
-    std::uint32_t category = 0;                   // category bits
+    std::string identifier;         // reverse-domain effect identifier
+    std::vector<std::string> names; // display names, duplicates removed
+    std::uint32_t category = 0;     // category bits
     int numMeters = 0;
     std::vector<ParameterDescription> parameters; // the processor's, then the wrapper's bypass
     std::vector<ComponentDescription> components;

@@ -4,6 +4,8 @@
 #include "EntryPoints.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+// Needs the processor classes above.
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
 
 #include <algorithm>
@@ -34,8 +36,8 @@ std::int32_t value (StemFormat format)
     return static_cast<std::int32_t> (format);
 }
 
-bm::aax::ComponentDescription describeComponent (const juce::AudioProcessor& processor,
-                                                 const CandidateLayout& input, const CandidateLayout& output)
+bm::aax::ComponentDescription describeComponent (const juce::AudioProcessor& processor, const CandidateLayout& input,
+                                                 const CandidateLayout& output)
 {
     return { { { Property::manufacturerId, JucePlugin_AAXManufacturerCode },
                { Property::productId, JucePlugin_AAXProductId },
@@ -48,7 +50,8 @@ bm::aax::ComponentDescription describeComponent (const juce::AudioProcessor& pro
                { Property::observesTransportState, 1 } } };
 }
 
-bool supportsMainBuses (const juce::AudioProcessor& processor, const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+bool supportsMainBuses (const juce::AudioProcessor& processor, const juce::AudioChannelSet& input,
+                        const juce::AudioChannelSet& output)
 {
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (input);
@@ -78,15 +81,16 @@ bool isMeter (juce::AudioProcessorParameter::Category category)
 {
     using Category = juce::AudioProcessorParameter::Category;
     return category == Category::inputMeter || category == Category::outputMeter
-        || category == Category::compressorLimiterGainReductionMeter || category == Category::expanderGateGainReductionMeter
-        || category == Category::analysisMeter || category == Category::otherMeter;
+           || category == Category::compressorLimiterGainReductionMeter || category == Category::expanderGateGainReductionMeter
+           || category == Category::analysisMeter || category == Category::otherMeter;
 }
 
 // Parameters that only show a level are offered to the host as meters.
 int countMeters (juce::AudioProcessor& processor)
 {
     const auto& parameters = processor.getParameters();
-    return (int) std::count_if (parameters.begin(), parameters.end(), [] (auto* parameter) { return isMeter (parameter->getCategory()); });
+    return (int) std::count_if (parameters.begin(), parameters.end(),
+                                [] (auto* parameter) { return isMeter (parameter->getCategory()); });
 }
 
 bm::aax::EffectDescription describeEffect (juce::AudioProcessor& processor)

@@ -1,6 +1,8 @@
 #include "EntryPoints.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+// Needs the processor classes above.
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
 
 #include <atomic>
@@ -100,8 +102,7 @@ Result ACFRegisterComponent (std::uint32_t effectIndex, std::uint32_t componentI
     if (! registration.has_value())
         return Result::notRegistered;
 
-    if (effectIndex >= registration->effects.size()
-        || componentIndex >= registration->effects[effectIndex].components.size())
+    if (effectIndex >= registration->effects.size() || componentIndex >= registration->effects[effectIndex].components.size())
         return Result::notFound;
 
     *component = &registration->effects[effectIndex].components[componentIndex];

@@ -36,8 +36,8 @@ juce::String systemError (const juce::String& deviceName, const juce::String& fa
 
 juce::String unsupportedSampleRate (const juce::String& deviceName, double sampleRate)
 {
-    return theDevice (deviceName) + " runs at " + juce::String (VirtualDeviceFormat::sampleRate)
-         + " Hz only, not at " + juce::String (sampleRate) + " Hz.";
+    return theDevice (deviceName) + " runs at " + juce::String (VirtualDeviceFormat::sampleRate) + " Hz only, not at "
+           + juce::String (sampleRate) + " Hz.";
 }
 
 juce::String unsupportedBufferSize (const juce::String& deviceName, int bufferSize)
@@ -47,7 +47,7 @@ juce::String unsupportedBufferSize (const juce::String& deviceName, int bufferSi
 
 juce::String unknownDevice (const juce::String& name)
 {
-    return "There is no virtual device \"" + name + "\"; the devices are \""
-         + DeviceNaming::allNames().joinIntoString ("\", \"") + "\".";
+    return "There is no virtual device \"" + name + "\"; the devices are \"" + DeviceNaming::allNames().joinIntoString ("\", \"")
+           + "\".";
 }
 } // namespace DeviceMessages

@@ -21,8 +21,7 @@ juce::String canonicalName (const juce::String& name)
 
 static bool isSegmentCharacter (juce::juce_wchar character)
 {
-    return (character < 128 && juce::CharacterFunctions::isLetterOrDigit (character))
-        || character == '-' || character == '_';
+    return (character < 128 && juce::CharacterFunctions::isLetterOrDigit (character)) || character == '-' || character == '_';
 }
 
 static juce::String keepSegmentCharacters (const juce::String& text)

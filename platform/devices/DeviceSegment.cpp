@@ -31,8 +31,7 @@ bool processIsRunning (int processId)
 bool isUsable (const SegmentLayout& layout)
 {
     return layout.magic.load (std::memory_order_acquire) == SegmentLayout::expectedMagic
-        && layout.version == SegmentLayout::currentVersion
-        && layout.epochNs % DeviceTimeline::nanosecondsPerSecond == 0;
+           && layout.version == SegmentLayout::currentVersion && layout.epochNs % DeviceTimeline::nanosecondsPerSecond == 0;
 }
 } // namespace
 
@@ -57,7 +56,8 @@ std::unique_ptr<DeviceSegment> DeviceSegment::open (const juce::String& deviceNa
         return {};
     }
 
-    struct stat status {};
+    struct stat status
+    {};
     const auto bigEnough = fstat (descriptor, &status) == 0 && status.st_size >= off_t (sizeof (SegmentLayout));
     auto* layout = bigEnough ? mapSegment (descriptor) : nullptr;
     close (descriptor);
@@ -84,9 +84,8 @@ std::unique_ptr<DeviceSegment> DeviceSegment::open (const juce::String& deviceNa
 
 juce::Result DeviceSegment::create (const juce::String& deviceName)
 {
-    const auto descriptor = shm_open (DeviceNaming::segmentName (deviceName).toRawUTF8(),
-                                      O_RDWR | O_CREAT | O_EXCL,
-                                      segmentPermissions);
+    const auto descriptor =
+        shm_open (DeviceNaming::segmentName (deviceName).toRawUTF8(), O_RDWR | O_CREAT | O_EXCL, segmentPermissions);
 
     if (descriptor < 0)
         return errno == EEXIST ? juce::Result::ok()
@@ -129,7 +128,8 @@ juce::Result DeviceSegment::remove (const juce::String& deviceName)
         return juce::Result::fail (errno == ENOENT ? DeviceMessages::notInstalled (deviceName)
                                                    : DeviceMessages::systemError (deviceName, "cannot be removed"));
 
-    struct stat status {};
+    struct stat status
+    {};
 
     if (fstat (descriptor, &status) == 0 && status.st_size >= off_t (sizeof (SegmentLayout)))
     {
@@ -161,8 +161,7 @@ bool DeviceSegment::exists (const juce::String& deviceName)
 
 void DeviceSegment::registerClient (uint32_t directions, int bufferSize)
 {
-    const auto claim = [this] (int index, int32_t expected)
-    {
+    const auto claim = [this] (int index, int32_t expected) {
         return layout.clients[index].processId.compare_exchange_strong (expected, ClientSlot::beingFilled);
     };
 

@@ -17,9 +17,9 @@ void ManualClock::add (ClockedDevice& device, int cycleFrames)
 void ManualClock::remove (ClockedDevice& device)
 {
     const std::lock_guard<std::recursive_mutex> hold (lock);
-    entries.erase (std::remove_if (entries.begin(), entries.end(),
-                                   [&device] (const Entry& entry) { return entry.device == &device; }),
-                   entries.end());
+    entries.erase (
+        std::remove_if (entries.begin(), entries.end(), [&device] (const Entry& entry) { return entry.device == &device; }),
+        entries.end());
 }
 
 ManualClock::Entry* ManualClock::nextDueBy (int64_t frame)

@@ -23,8 +23,8 @@ constexpr int64_t longestCatchUpFrames = VirtualDeviceFormat::ringFrames / 4;
 } // namespace
 
 RealTimeClock::RealTimeClock (ClockedDevice& device, int cycleFrames, int64_t epochNs)
-    : shared (std::make_shared<Shared>()),
-      thread (run, shared, std::ref (device), cycleFrames, epochNs)
+    : shared (std::make_shared<Shared>())
+    , thread (run, shared, std::ref (device), cycleFrames, epochNs)
 {
     pthread_setname_np (thread.native_handle(), threadName);
 }
@@ -52,8 +52,7 @@ void RealTimeClock::run (std::shared_ptr<Shared> shared, ClockedDevice& device, 
         const auto wakeAt = toTimespec (deadlineNs);
 
         while (clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &wakeAt, nullptr) == EINTR)
-        {
-        }
+        {}
 
         if (shared->stopRequested.load())
             return;

@@ -53,11 +53,10 @@ juce::BigInteger channelMask (const int* channelIndex, int count)
 } // namespace
 
 VirtualAudioDevice::VirtualAudioDevice (const juce::String& outputName, const juce::String& inputName)
-    : juce::AudioIODevice (outputName.isNotEmpty() ? outputName : inputName, VirtualDeviceType::typeName),
-      outputDeviceName (outputName),
-      inputDeviceName (inputName)
-{
-}
+    : juce::AudioIODevice (outputName.isNotEmpty() ? outputName : inputName, VirtualDeviceType::typeName)
+    , outputDeviceName (outputName)
+    , inputDeviceName (inputName)
+{}
 
 VirtualAudioDevice::~VirtualAudioDevice()
 {
@@ -89,10 +88,8 @@ int VirtualAudioDevice::getDefaultBufferSize()
     return VirtualDeviceFormat::defaultBufferSize;
 }
 
-juce::String VirtualAudioDevice::open (const juce::BigInteger& inputChannels,
-                                       const juce::BigInteger& outputChannels,
-                                       double sampleRate,
-                                       int bufferSizeSamples)
+juce::String VirtualAudioDevice::open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels,
+                                       double sampleRate, int bufferSizeSamples)
 {
     close();
 
@@ -119,20 +116,18 @@ juce::String VirtualAudioDevice::open (const juce::BigInteger& inputChannels,
     // manual clock is one timeline for every device.
     const auto* timeline = output.segment != nullptr ? output.segment : input.segment;
     inputPositionOffset = manualClock || input.segment == nullptr
-                            ? 0
-                            : (timeline->epochNs() - input.segment->epochNs()) / DeviceTimeline::nanosecondsPerSecond
-                                  * VirtualDeviceFormat::sampleRate;
+                              ? 0
+                              : (timeline->epochNs() - input.segment->epochNs()) / DeviceTimeline::nanosecondsPerSecond
+                                    * VirtualDeviceFormat::sampleRate;
 
     removed.store (false);
     opened.store (true);
     return {};
 }
 
-juce::String VirtualAudioDevice::mapSegments (const juce::BigInteger& inputChannels,
-                                              const juce::BigInteger& outputChannels)
+juce::String VirtualAudioDevice::mapSegments (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels)
 {
-    const auto mapSide = [this] (Side& side, const juce::String& deviceName, const juce::BigInteger& channels) -> juce::String
-    {
+    const auto mapSide = [this] (Side& side, const juce::String& deviceName, const juce::BigInteger& channels) -> juce::String {
         if (deviceName.isEmpty())
             return {};
 
@@ -202,8 +197,7 @@ void VirtualAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
     if (manualClock)
         ManualClock::instance().add (*this, bufferSize);
     else
-        realTimeClock = std::make_unique<RealTimeClock> (static_cast<ClockedDevice&> (*this),
-                                                         bufferSize,
+        realTimeClock = std::make_unique<RealTimeClock> (static_cast<ClockedDevice&> (*this), bufferSize,
                                                          (output.segment != nullptr ? output.segment : input.segment)->epochNs());
 }
 
@@ -289,12 +283,8 @@ bool VirtualAudioDevice::runCycle (int64_t deadlineFrame, const uint64_t* hostTi
 
     juce::AudioIODeviceCallbackContext context;
     context.hostTimeNs = hostTimeNs;
-    callback->audioDeviceIOCallbackWithContext (input.buffer.getArrayOfReadPointers(),
-                                                input.numChannels,
-                                                output.buffer.getArrayOfWritePointers(),
-                                                output.numChannels,
-                                                bufferSize,
-                                                context);
+    callback->audioDeviceIOCallbackWithContext (input.buffer.getArrayOfReadPointers(), input.numChannels,
+                                                output.buffer.getArrayOfWritePointers(), output.numChannels, bufferSize, context);
 
     writeOutput (deadlineFrame);
     return true;

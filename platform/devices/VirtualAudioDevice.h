@@ -12,8 +12,7 @@
 
 // One JUCE device over the loopback rings: its input on one virtual device, its
 // output on the same or another one; either side may be absent.
-class VirtualAudioDevice final : public juce::AudioIODevice,
-                                 private ClockedDevice
+class VirtualAudioDevice final : public juce::AudioIODevice, private ClockedDevice
 {
 public:
     // Names are canonical device names, or empty for a side the device does not have.
@@ -29,9 +28,7 @@ public:
     juce::Array<int> getAvailableBufferSizes() override;
     int getDefaultBufferSize() override;
 
-    juce::String open (const juce::BigInteger& inputChannels,
-                       const juce::BigInteger& outputChannels,
-                       double sampleRate,
+    juce::String open (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels, double sampleRate,
                        int bufferSizeSamples) override;
     void close() override;
     bool isOpen() override;

@@ -25,7 +25,7 @@ constexpr int defaultBufferSize = 512;
 constexpr bool isBufferSize (int frames) noexcept
 {
     return frames == smallestBufferSize
-        || (frames >= bufferSizeStep && frames <= largestBufferSize && frames % bufferSizeStep == 0);
+           || (frames >= bufferSizeStep && frames <= largestBufferSize && frames % bufferSizeStep == 0);
 }
 
 static_assert ((ringFrames & (ringFrames - 1)) == 0, "ring positions are masked");

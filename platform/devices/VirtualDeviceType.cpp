@@ -32,13 +32,13 @@ bool VirtualDeviceType::hasSeparateInputsAndOutputs() const
     return true;
 }
 
-juce::AudioIODevice* VirtualDeviceType::createDevice (const juce::String& outputDeviceName,
-                                                      const juce::String& inputDeviceName)
+juce::AudioIODevice* VirtualDeviceType::createDevice (const juce::String& outputDeviceName, const juce::String& inputDeviceName)
 {
     const auto outputName = DeviceNaming::canonicalName (outputDeviceName);
     const auto inputName = DeviceNaming::canonicalName (inputDeviceName);
-    const auto unknown = [] (const juce::String& asked, const juce::String& found)
-    { return asked.trim().isNotEmpty() && found.isEmpty(); };
+    const auto unknown = [] (const juce::String& asked, const juce::String& found) {
+        return asked.trim().isNotEmpty() && found.isEmpty();
+    };
 
     if (unknown (outputDeviceName, outputName) || unknown (inputDeviceName, inputName)
         || (outputName.isEmpty() && inputName.isEmpty()))

@@ -23,8 +23,7 @@ public:
     // Names are matched as the device manager matches them (spaces and case ignored).
     // Creating a device only names it; open() maps the devices and reports one that
     // is not installed.
-    juce::AudioIODevice* createDevice (const juce::String& outputDeviceName,
-                                       const juce::String& inputDeviceName) override;
+    juce::AudioIODevice* createDevice (const juce::String& outputDeviceName, const juce::String& inputDeviceName) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VirtualDeviceType)

@@ -69,8 +69,7 @@ juce::String VirtualDevices::namespaceName()
 
 const juce::Array<int>& VirtualDevices::bufferSizes()
 {
-    static const auto sizes = []
-    {
+    static const auto sizes = [] {
         juce::Array<int> all;
 
         for (int frames = VirtualDeviceFormat::smallestBufferSize; frames <= VirtualDeviceFormat::largestBufferSize; ++frames)

@@ -5,12 +5,12 @@
 
 BridgeProcessor::BridgeProcessor (Identity identityToUse, juce::AudioProcessorValueTreeState::ParameterLayout layout,
                                   DeviceLink::Settings deviceSettings, Lifecycle lifecycleToUse)
-    : juce::AudioProcessor (BusesProperties().withInput ("Input", identityToUse.channels, true)
-                                             .withOutput ("Output", identityToUse.channels, true)),
-      DeviceLink (std::move (deviceSettings), *this),
-      identity (std::move (identityToUse)),
-      parameters (*this, nullptr, identity.stateIdentifier, std::move (layout)),
-      lifecycle (std::move (lifecycleToUse))
+    : juce::AudioProcessor (
+        BusesProperties().withInput ("Input", identityToUse.channels, true).withOutput ("Output", identityToUse.channels, true))
+    , DeviceLink (std::move (deviceSettings), *this)
+    , identity (std::move (identityToUse))
+    , parameters (*this, nullptr, identity.stateIdentifier, std::move (layout))
+    , lifecycle (std::move (lifecycleToUse))
 {
     onlyInstance = lifecycle.counter.acquire();
 }

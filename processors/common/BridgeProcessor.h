@@ -10,21 +10,19 @@
 // the host (name, one unnamed program, the bus layout it accepts, saved parameters), its
 // link to the companion's device, and the rule that only the first live instance of a
 // plug-in type in the process does any work.
-class BridgeProcessor : public juce::AudioProcessor,
-                        public juce::AudioIODeviceCallback,
-                        public DeviceLink
+class BridgeProcessor : public juce::AudioProcessor, public juce::AudioIODeviceCallback, public DeviceLink
 {
 public:
     struct Identity
     {
-        juce::String name;                 // product name, also the host-visible name
-        juce::Identifier stateIdentifier;  // root of the parameter tree and of the saved XML
-        juce::AudioChannelSet channels;    // main input and output bus
+        juce::String name;                // product name, also the host-visible name
+        juce::Identifier stateIdentifier; // root of the parameter tree and of the saved XML
+        juce::AudioChannelSet channels;   // main input and output bus
     };
 
     struct Lifecycle
     {
-        InstanceCounter& counter;    // the live instances of this plug-in type
+        InstanceCounter& counter; // the live instances of this plug-in type
         juce::String flusherFolder;
         juce::String flusherProgram; // started when an instance goes away; empty for none
     };

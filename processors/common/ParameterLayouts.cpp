@@ -10,21 +10,23 @@ using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
 // Every parameter is discrete and automatable, with an empty unit label.
 Attributes commonAttributes()
 {
-    return Attributes().withLabel ({})
-                       .withDiscrete (true)
-                       .withAutomatable (true)
-                       .withMeta (false)
-                       .withBoolean (false)
-                       .withCategory (juce::AudioProcessorParameter::genericParameter);
+    return Attributes()
+        .withLabel ({})
+        .withDiscrete (true)
+        .withAutomatable (true)
+        .withMeta (false)
+        .withBoolean (false)
+        .withCategory (juce::AudioProcessorParameter::genericParameter);
 }
 
 // An on/off parameter whose two states read as offText / onText; any other text means off.
 std::unique_ptr<Parameter> makeOnOff (const juce::String& id, const juce::String& name, float defaultValue,
                                       const juce::String& offText, const juce::String& onText)
 {
-    auto attributes = commonAttributes()
-        .withStringFromValueFunction ([offText, onText] (float value, int) { return value < 0.5f ? offText : onText; })
-        .withValueFromStringFunction ([onText] (const juce::String& text) { return text == onText ? 1.0f : 0.0f; });
+    auto attributes =
+        commonAttributes()
+            .withStringFromValueFunction ([offText, onText] (float value, int) { return value < 0.5f ? offText : onText; })
+            .withValueFromStringFunction ([onText] (const juce::String& text) { return text == onText ? 1.0f : 0.0f; });
 
     return std::make_unique<Parameter> (juce::ParameterID { id }, name, juce::NormalisableRange<float> (0.0f, 1.0f, 1.0f),
                                         defaultValue, attributes);
@@ -43,8 +45,8 @@ std::unique_ptr<Parameter> makeBypass()
 // A trim in dB from -30 to 0 in steps of 0.1, shown with one decimal.
 std::unique_ptr<Parameter> makeTrim (const juce::String& id, const juce::String& name)
 {
-    return std::make_unique<Parameter> (juce::ParameterID { id }, name, juce::NormalisableRange<float> (-30.0f, 0.0f, 0.1f),
-                                        0.0f, commonAttributes());
+    return std::make_unique<Parameter> (juce::ParameterID { id }, name, juce::NormalisableRange<float> (-30.0f, 0.0f, 0.1f), 0.0f,
+                                        commonAttributes());
 }
 } // namespace
 

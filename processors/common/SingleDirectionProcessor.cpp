@@ -12,16 +12,15 @@ constexpr int smallestPreparedBlock = 8192;
 SingleDirectionProcessor::SingleDirectionProcessor (Identity identityToUse, const juce::String& deviceName,
                                                     Lifecycle lifecycleToUse, Behaviour behaviourToUse)
     : BridgeProcessor (std::move (identityToUse), ParameterLayouts::createTrimAndToggleLayout (behaviourToUse.toggle),
-                       { deviceName, deviceName, 2 }, std::move (lifecycleToUse)),
-      behaviour (behaviourToUse),
-      deviceChannels (behaviourToUse.deviceChannels),
-      trimParam (parameters.getRawParameterValue ("trim")),
-      bypassParam (parameters.getRawParameterValue ("bypass")),
-      autoMuteParam (parameters.getRawParameterValue ("autoMute")),
-      firstLevelDb (BridgeLevels::startDb),
-      secondLevelDb (BridgeLevels::startDb)
-{
-}
+                       { deviceName, deviceName, 2 }, std::move (lifecycleToUse))
+    , behaviour (behaviourToUse)
+    , deviceChannels (behaviourToUse.deviceChannels)
+    , trimParam (parameters.getRawParameterValue ("trim"))
+    , bypassParam (parameters.getRawParameterValue ("bypass"))
+    , autoMuteParam (parameters.getRawParameterValue ("autoMute"))
+    , firstLevelDb (BridgeLevels::startDb)
+    , secondLevelDb (BridgeLevels::startDb)
+{}
 
 //==============================================================================
 void SingleDirectionProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)

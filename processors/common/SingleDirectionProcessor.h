@@ -17,9 +17,9 @@ public:
     struct Behaviour
     {
         ParameterLayouts::Toggle toggle;
-        int deviceChannels;           // channels carried, and of the scratch blocks
-        bool opensDeviceFromBlocks;   // a closed device is tried again at every block
-        bool firstOpenAtInitialSize;  // preparation opens with the initial block size, not the host's
+        int deviceChannels;          // channels carried, and of the scratch blocks
+        bool opensDeviceFromBlocks;  // a closed device is tried again at every block
+        bool firstOpenAtInitialSize; // preparation opens with the initial block size, not the host's
     };
 
     SingleDirectionProcessor (Identity identityToUse, const juce::String& deviceName, Lifecycle lifecycleToUse,

@@ -11,16 +11,14 @@ InstanceCounter linkCounter;
 } // namespace
 
 BrindlemoorLinkAudioProcessor::BrindlemoorLinkAudioProcessor()
-    : SingleDirectionProcessor ({ PluginSettings::name, PluginSettings::stateIdentifier, PluginSettings::channelSet() },
-                                PluginSettings::Link::deviceName,
-                                { linkCounter, PluginSettings::flusherFolder, PluginSettings::flusherProgram },
-                                { PluginSettings::Link::bypassToggle ? ParameterLayouts::Toggle::bypass : ParameterLayouts::Toggle::autoMute,
-                                  (int) channels,
-                                  PluginSettings::Link::opensDeviceFromBlocks,
-                                  // the talkback send first opens its device with the initial size
-                                  sendsToDevice })
-{
-}
+    : SingleDirectionProcessor (
+        { PluginSettings::name, PluginSettings::stateIdentifier, PluginSettings::channelSet() }, PluginSettings::Link::deviceName,
+        { linkCounter, PluginSettings::flusherFolder, PluginSettings::flusherProgram },
+        { PluginSettings::Link::bypassToggle ? ParameterLayouts::Toggle::bypass : ParameterLayouts::Toggle::autoMute,
+          (int) channels, PluginSettings::Link::opensDeviceFromBlocks,
+          // the talkback send first opens its device with the initial size
+          sendsToDevice })
+{}
 
 BrindlemoorLinkAudioProcessor::~BrindlemoorLinkAudioProcessor()
 {

@@ -26,8 +26,8 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
 
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
-                                           float* const* outputChannelData, int numOutputChannels,
-                                           int numSamples, const juce::AudioIODeviceCallbackContext& context) override;
+                                           float* const* outputChannelData, int numOutputChannels, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override;
 
     std::conditional_t<sendsToDevice, ToDeviceStream<channels>, FromDeviceStream<channels>> stream;
 

@@ -10,11 +10,9 @@ InstanceCounter sendCounter;
 
 BrindlemoorSendAudioProcessor::BrindlemoorSendAudioProcessor()
     : SingleDirectionProcessor ({ PluginSettings::name, PluginSettings::stateIdentifier, PluginSettings::channelSet() },
-                                BM_PLUGIN_DEVICE,
-                                { sendCounter, PluginSettings::flusherFolder, PluginSettings::flusherProgram },
+                                BM_PLUGIN_DEVICE, { sendCounter, PluginSettings::flusherFolder, PluginSettings::flusherProgram },
                                 { ParameterLayouts::Toggle::bypass, 2, true, false })
-{
-}
+{}
 
 BrindlemoorSendAudioProcessor::~BrindlemoorSendAudioProcessor()
 {
@@ -74,9 +72,9 @@ void BrindlemoorSendAudioProcessor::processBlock (juce::AudioBuffer<float>& buff
     sendToDevice (toDevice, buffer);
 }
 
-void BrindlemoorSendAudioProcessor::audioDeviceIOCallbackWithContext (const float* const*, int,
-                                                                      float* const* outputChannelData, int numOutputChannels,
-                                                                      int numSamples, const juce::AudioIODeviceCallbackContext&)
+void BrindlemoorSendAudioProcessor::audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputChannelData,
+                                                                      int numOutputChannels, int numSamples,
+                                                                      const juce::AudioIODeviceCallbackContext&)
 {
     if (numSamples > 0)
         toDevice.render (outputChannelData, numOutputChannels, numSamples, hostToDeviceRatio.load());

@@ -17,17 +17,16 @@ using StreamRules::stalledHostMs;
 
 BrindlemoorTalkbackAudioProcessor::BrindlemoorTalkbackAudioProcessor()
     : BridgeProcessor ({ PluginSettings::name, PluginSettings::stateIdentifier, PluginSettings::channelSet() },
-                       ParameterLayouts::createTalkbackLayout(),
-                       { "From BM Talkback", "To BM Talkback", 1 },
-                       { tbCounter, PluginSettings::flusherFolder, PluginSettings::flusherProgram }),
-      autoMuteParam (parameters.getRawParameterValue ("autoMute")),
-      inTrimParam (parameters.getRawParameterValue ("inTrim")),
-      outTrimParam (parameters.getRawParameterValue ("outTrim")),
-      toDeviceLevelDb (BridgeLevels::startDb),
-      fromDeviceLevelDb (BridgeLevels::startDb),
-      // The build time: the first block always sees a long gap.
-      lastBlockTimeMs (juce::Time::getCompilationDate().toMilliseconds())
+                       ParameterLayouts::createTalkbackLayout(), { "From BM Talkback", "To BM Talkback", 1 },
+                       { tbCounter, PluginSettings::flusherFolder, PluginSettings::flusherProgram })
+    , autoMuteParam (parameters.getRawParameterValue ("autoMute"))
+    , inTrimParam (parameters.getRawParameterValue ("inTrim"))
+    , outTrimParam (parameters.getRawParameterValue ("outTrim"))
+    , toDeviceLevelDb (BridgeLevels::startDb)
+    , fromDeviceLevelDb (BridgeLevels::startDb)
+    , lastBlockTimeMs (juce::Time::getCompilationDate().toMilliseconds())
 {
+    // lastBlockTimeMs starts at the build time: the first block always sees a long gap.
     toDeviceRing.resize (ringCapacity);
     fromDeviceRing.resize (ringCapacity);
 }
@@ -226,7 +225,8 @@ void BrindlemoorTalkbackAudioProcessor::receiveFromDevice (float* block, int num
     const auto ratio = deviceToHostRatio.load();
     const auto needed = fromDeviceResamplers.countInputs (ratio, hostScratch.counting.getWritePointer (0), numSamples);
 
-    if (! fromDeviceResamplers.pull (0, fromDeviceRing, needed, ratio, hostScratch.fromRing.getWritePointer (0), block, numSamples))
+    if (! fromDeviceResamplers.pull (0, fromDeviceRing, needed, ratio, hostScratch.fromRing.getWritePointer (0), block,
+                                     numSamples))
         juce::FloatVectorOperations::clear (block, numSamples);
 
     outTrimSmoothed.apply (block, block, numSamples);
@@ -242,9 +242,10 @@ void BrindlemoorTalkbackAudioProcessor::processBlockBypassed (juce::AudioBuffer<
 }
 
 //==============================================================================
-void BrindlemoorTalkbackAudioProcessor::audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
-                                                                          float* const* outputChannelData, int numOutputChannels,
-                                                                          int numSamples, const juce::AudioIODeviceCallbackContext&)
+void BrindlemoorTalkbackAudioProcessor::audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
+                                                                          int numInputChannels, float* const* outputChannelData,
+                                                                          int numOutputChannels, int numSamples,
+                                                                          const juce::AudioIODeviceCallbackContext&)
 {
     if (numSamples <= 0)
         return;
@@ -275,7 +276,8 @@ void BrindlemoorTalkbackAudioProcessor::deviceOutput (float* output, int numSamp
 
     const auto needed = toDeviceResamplers.countInputs (ratio, deviceScratch.counting.getWritePointer (0), numSamples);
 
-    if (! toDeviceResamplers.pull (0, toDeviceRing, needed, ratio, deviceScratch.fromRing.getWritePointer (0), output, numSamples))
+    if (! toDeviceResamplers.pull (0, toDeviceRing, needed, ratio, deviceScratch.fromRing.getWritePointer (0), output,
+                                   numSamples))
         juce::FloatVectorOperations::clear (output, numSamples);
 }
 

@@ -31,8 +31,8 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
 
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
-                                           float* const* outputChannelData, int numOutputChannels,
-                                           int numSamples, const juce::AudioIODeviceCallbackContext& context) override;
+                                           float* const* outputChannelData, int numOutputChannels, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override;
 
     // Re-applies a host block size to the device; both directions prime again.
     void bufferSizeChanged (int newBlockSize);
@@ -69,14 +69,14 @@ private:
     RingBufferT<float> fromDeviceRing;
 
     double hostSampleRate = 48000.0;
-    std::atomic<double> hostToDeviceRatio { 1.0 };  // read by the device side
+    std::atomic<double> hostToDeviceRatio { 1.0 }; // read by the device side
     std::atomic<double> deviceToHostRatio { 1.0 };
 
     BallisticFollower toDeviceFollower;
     BallisticFollower fromDeviceFollower;
 
-    ResamplingScratch hostScratch;    // host side: device-rate samples into a host block
-    ResamplingScratch deviceScratch;  // device side: host-rate samples into a device buffer
+    ResamplingScratch hostScratch;   // host side: device-rate samples into a host block
+    ResamplingScratch deviceScratch; // device side: host-rate samples into a device buffer
 
     ResamplerTwins<1> toDeviceResamplers;   // run by the device side only
     ResamplerTwins<1> fromDeviceResamplers; // run by the host side only

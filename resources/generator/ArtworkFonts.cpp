@@ -22,6 +22,6 @@ bool loadFace (const juce::File& file, juce::Font& font)
 bool ArtworkFonts::load (const juce::File& folder, ArtworkFonts& fonts)
 {
     return loadFace (folder.getChildFile ("OpenSans-Regular.ttf"), fonts.regular)
-        && loadFace (folder.getChildFile ("OpenSans-Light.ttf"), fonts.light)
-        && loadFace (folder.getChildFile ("OpenSans-SemiBold.ttf"), fonts.semiBold);
+           && loadFace (folder.getChildFile ("OpenSans-Light.ttf"), fonts.light)
+           && loadFace (folder.getChildFile ("OpenSans-SemiBold.ttf"), fonts.semiBold);
 }

@@ -17,8 +17,7 @@ constexpr float grainLevels = 1.5f;
 
 juce::Image makeBackground (const EditorArtworkLayout& layout, const ArtworkFonts& fonts)
 {
-    auto image = paintArtwork (902, 1176, 451.0f, 588.0f,
-                               [&] (juce::Graphics& g) { paintEditorBackground (g, layout, fonts); });
+    auto image = paintArtwork (902, 1176, 451.0f, 588.0f, [&] (juce::Graphics& g) { paintEditorBackground (g, layout, fonts); });
     addGrain (image, grainLevels);
     return image;
 }

@@ -1,7 +1,6 @@
 #include "ArtworkText.h"
 
-void fillTextCentredOn (juce::Graphics& g, const juce::Font& font, const juce::String& text,
-                        juce::Point<float> centre)
+void fillTextCentredOn (juce::Graphics& g, const juce::Font& font, const juce::String& text, juce::Point<float> centre)
 {
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (font, text, 0.0f, 0.0f);

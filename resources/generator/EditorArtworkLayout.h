@@ -8,14 +8,14 @@
 // (451 x 588). These are the editors' own bounds: the art is drawn around them.
 struct EditorArtworkLayout
 {
-    juce::Rectangle<float> panel;                       // the lit panel; the rest is surround
-    juce::Rectangle<float> leftMeter, rightMeter;       // 3 x 243 meters
-    std::vector<juce::Rectangle<float>> knobs;          // 95 x 95 trim knobs
-    std::vector<juce::Rectangle<float>> valueBoxes;     // the knobs' value boxes, same order
+    juce::Rectangle<float> panel;                   // the lit panel; the rest is surround
+    juce::Rectangle<float> leftMeter, rightMeter;   // 3 x 243 meters
+    std::vector<juce::Rectangle<float>> knobs;      // 95 x 95 trim knobs
+    std::vector<juce::Rectangle<float>> valueBoxes; // the knobs' value boxes, same order
     std::vector<juce::Rectangle<float>> peakReadouts;
     juce::Rectangle<float> toggle;
     juce::String toggleCaption;
-    juce::Rectangle<float> onOffText;                   // where the editor prints ON / OFF
+    juce::Rectangle<float> onOffText; // where the editor prints ON / OFF
 
     static EditorArtworkLayout talkback();
     static EditorArtworkLayout sendReceive();

@@ -14,8 +14,8 @@ constexpr float headerDividerY = 76.0f;
 
 void paintSurround (juce::Graphics& g, juce::Rectangle<float> panel)
 {
-    g.setGradientFill (juce::ColourGradient (ArtworkPalette::surroundTop, 0.0f, 0.0f,
-                                             ArtworkPalette::surroundBottom, 0.0f, windowHeight, false));
+    g.setGradientFill (juce::ColourGradient (ArtworkPalette::surroundTop, 0.0f, 0.0f, ArtworkPalette::surroundBottom, 0.0f,
+                                             windowHeight, false));
     g.fillAll();
 
     if (panel.getWidth() >= windowWidth)
@@ -26,11 +26,11 @@ void paintSurround (juce::Graphics& g, juce::Rectangle<float> panel)
     const auto left = juce::Rectangle<float> (panel.getX() - shadowWidth, 0.0f, shadowWidth, windowHeight);
     const auto right = juce::Rectangle<float> (panel.getRight(), 0.0f, shadowWidth, windowHeight);
     const auto shadow = juce::Colours::black.withAlpha (0.6f);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, left.getX(), 0.0f,
-                                             shadow, left.getRight(), 0.0f, false));
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colours::transparentBlack, left.getX(), 0.0f, shadow, left.getRight(), 0.0f, false));
     g.fillRect (left);
-    g.setGradientFill (juce::ColourGradient (shadow, right.getX(), 0.0f,
-                                             juce::Colours::transparentBlack, right.getRight(), 0.0f, false));
+    g.setGradientFill (
+        juce::ColourGradient (shadow, right.getX(), 0.0f, juce::Colours::transparentBlack, right.getRight(), 0.0f, false));
     g.fillRect (right);
 }
 
@@ -62,10 +62,11 @@ void paintToggleSlot (juce::Graphics& g, const EditorArtworkLayout& layout, cons
     const auto& onOff = layout.onOffText;
     g.setColour (ArtworkPalette::caption);
     g.setFont (fonts.semiBold.withHeight (onOff.getHeight()));
-    g.drawFittedText (layout.toggleCaption,
-                      juce::Rectangle<float> (onOff.getX() - gapBeforeOnOff - captionWidth, onOff.getY(),
-                                              captionWidth, onOff.getHeight()).toNearestInt(),
-                      juce::Justification::centredRight, 1);
+    g.drawFittedText (
+        layout.toggleCaption,
+        juce::Rectangle<float> (onOff.getX() - gapBeforeOnOff - captionWidth, onOff.getY(), captionWidth, onOff.getHeight())
+            .toNearestInt(),
+        juce::Justification::centredRight, 1);
 }
 } // namespace
 

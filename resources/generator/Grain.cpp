@@ -12,8 +12,9 @@ void addGrain (juce::Image& image, float levels)
             const auto colour = pixels.getPixelColour (x, y);
             const auto offset = juce::roundToInt ((noise.nextFloat() - 0.5f) * 2.0f * levels);
             const auto shift = [offset] (juce::uint8 channel) { return (juce::uint8) juce::jlimit (0, 255, channel + offset); };
-            pixels.setPixelColour (x, y, juce::Colour (shift (colour.getRed()), shift (colour.getGreen()),
-                                                       shift (colour.getBlue()), colour.getAlpha()));
+            pixels.setPixelColour (
+                x, y,
+                juce::Colour (shift (colour.getRed()), shift (colour.getGreen()), shift (colour.getBlue()), colour.getAlpha()));
         }
     }
 }

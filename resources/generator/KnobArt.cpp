@@ -26,8 +26,8 @@ void paintFace (juce::Graphics& g)
     g.fillRoundedRectangle (nub.expanded (1.0f), 4.0f);
 
     // Knurled rim.
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF4A4D54), centre.x, disc.getY(),
-                                             juce::Colour (0xFF121316), centre.x, disc.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF4A4D54), centre.x, disc.getY(), juce::Colour (0xFF121316),
+                                             centre.x, disc.getBottom(), false));
     g.fillEllipse (disc);
     g.setColour (juce::Colours::black.withAlpha (0.35f));
 
@@ -35,15 +35,16 @@ void paintFace (juce::Graphics& g)
     {
         const auto angle = juce::MathConstants<float>::twoPi * (float) i / 48.0f;
         g.drawLine (juce::Line<float> (centre.getPointOnCircumference (faceRadius + 0.5f, angle),
-                                       centre.getPointOnCircumference (discRadius - 0.5f, angle)), 1.2f);
+                                       centre.getPointOnCircumference (discRadius - 0.5f, angle)),
+                    1.2f);
     }
 
     g.setColour (juce::Colours::black.withAlpha (0.8f));
     g.drawEllipse (disc.reduced (0.5f), 1.0f);
 
     // Face: a slightly domed cap lit from above.
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF3B3E44), centre.x, face.getY(),
-                                             juce::Colour (0xFF1D1F23), centre.x, face.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF3B3E44), centre.x, face.getY(), juce::Colour (0xFF1D1F23),
+                                             centre.x, face.getBottom(), false));
     g.fillEllipse (face);
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.10f), centre.x, face.getY() + 8.0f,
                                              juce::Colours::transparentWhite, centre.x, centre.y + 10.0f, true));
@@ -64,8 +65,8 @@ void paintFace (juce::Graphics& g)
     g.setGradientFill (juce::ColourGradient (juce::Colour (0x66E0302A), centre, juce::Colour (0x00E0302A),
                                              centre.translated (0.0f, 12.0f), true));
     g.fillEllipse (dot.expanded (7.0f));
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFFFF5A4A), centre.x, dot.getY(),
-                                             juce::Colour (0xFFC0201A), centre.x, dot.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFFFF5A4A), centre.x, dot.getY(), juce::Colour (0xFFC0201A), centre.x,
+                                             dot.getBottom(), false));
     g.fillEllipse (dot);
 }
 } // namespace
@@ -93,7 +94,8 @@ juce::Image makeKnobShadow()
             // Smooth fall-off to the edge; the noise breaks up the rings that eight bits would show.
             const auto falloff = 1.0f - distance * distance;
             const auto alpha = 0.9f * std::pow (falloff, 1.6f) * 255.0f + (dither.nextFloat() - 0.5f) * 3.0f;
-            image.setPixelAt (x, y, juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (alpha))));
+            image.setPixelAt (
+                x, y, juce::Colour ((juce::uint8) 0, 0, 0, (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (alpha))));
         }
     }
 

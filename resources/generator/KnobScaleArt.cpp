@@ -10,7 +10,7 @@ namespace
 {
 // The knob's own arc radius for a 95-pixel knob: half its size less half of an 8-pixel line.
 constexpr float arcInset = 4.0f;
-constexpr float tickInner = 3.0f;   // beyond the arc
+constexpr float tickInner = 3.0f; // beyond the arc
 constexpr float majorTickOuter = 7.5f;
 constexpr float minorTickOuter = 5.5f;
 constexpr float labelDistance = 15.0f;
@@ -26,8 +26,8 @@ juce::Point<float> onCircle (juce::Point<float> centre, float radius, float angl
     return centre.getPointOnCircumference (radius, angle);
 }
 
-void paintTick (juce::Graphics& g, juce::Point<float> centre, float inner, float outer, float angle,
-                float thickness, juce::Colour colour)
+void paintTick (juce::Graphics& g, juce::Point<float> centre, float inner, float outer, float angle, float thickness,
+                juce::Colour colour)
 {
     g.setColour (colour);
     g.drawLine (juce::Line<float> (onCircle (centre, inner, angle), onCircle (centre, outer, angle)), thickness);
@@ -39,8 +39,7 @@ void paintKnobScale (juce::Graphics& g, juce::Rectangle<float> knob, const juce:
     const auto arcRadius = knob.getWidth() * 0.5f - arcInset;
 
     juce::Path groove;
-    groove.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f,
-                          KnobTravel::startAngle, KnobTravel::endAngle, true);
+    groove.addCentredArc (centre.x, centre.y, arcRadius, arcRadius, 0.0f, KnobTravel::startAngle, KnobTravel::endAngle, true);
     g.setColour (ArtworkPalette::arcTrack);
     g.strokePath (groove, juce::PathStrokeType (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
@@ -49,13 +48,16 @@ void paintKnobScale (juce::Graphics& g, juce::Rectangle<float> knob, const juce:
             paintTick (g, centre, arcRadius + tickInner, arcRadius + minorTickOuter, angleOf (db), 1.0f,
                        ArtworkPalette::scaleMinorTick);
 
-    const struct { int db; const char* text; } labels[] = { { -30, "-30" }, { -15, "-15" }, { 0, "0" } };
+    const struct
+    {
+        int db;
+        const char* text;
+    } labels[] = { { -30, "-30" }, { -15, "-15" }, { 0, "0" } };
 
     for (const auto& label : labels)
     {
         const auto angle = angleOf (label.db);
-        paintTick (g, centre, arcRadius + tickInner, arcRadius + majorTickOuter, angle, 1.2f,
-                   ArtworkPalette::scaleTick);
+        paintTick (g, centre, arcRadius + tickInner, arcRadius + majorTickOuter, angle, 1.2f, ArtworkPalette::scaleTick);
         g.setColour (ArtworkPalette::scaleText);
         fillTextCentredOn (g, labelFont, label.text, onCircle (centre, arcRadius + labelDistance, angle));
     }

@@ -4,21 +4,19 @@
 
 void paintPanel (juce::Graphics& g, juce::Rectangle<float> panel)
 {
-    g.setGradientFill (juce::ColourGradient (ArtworkPalette::panelTop, 0.0f, panel.getY(),
-                                             ArtworkPalette::panelBottom, 0.0f, panel.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (ArtworkPalette::panelTop, 0.0f, panel.getY(), ArtworkPalette::panelBottom, 0.0f,
+                                             panel.getBottom(), false));
     g.fillRect (panel);
 
     const auto glowCentre = juce::Point<float> (panel.getCentreX(), panel.getY());
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.035f), glowCentre,
-                                             juce::Colours::transparentWhite,
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.035f), glowCentre, juce::Colours::transparentWhite,
                                              glowCentre.translated (0.0f, panel.getWidth() * 0.6f), true));
     g.fillRect (panel);
 
     constexpr float lineThickness = 1.5f;
     constexpr float glowDepth = 10.0f;
     g.setGradientFill (juce::ColourGradient (ArtworkPalette::accent.withAlpha (0.16f), 0.0f, panel.getY(),
-                                             ArtworkPalette::accent.withAlpha (0.0f), 0.0f,
-                                             panel.getY() + glowDepth, false));
+                                             ArtworkPalette::accent.withAlpha (0.0f), 0.0f, panel.getY() + glowDepth, false));
     g.fillRect (panel.withHeight (glowDepth));
     g.setColour (ArtworkPalette::accent);
     g.fillRect (panel.withHeight (lineThickness));

@@ -12,7 +12,7 @@ constexpr float panelHeight = 588.0f;
 struct PopupGeometry
 {
     float width;
-    juce::Rectangle<float> linkButton;   // the panel's own link-button bounds
+    juce::Rectangle<float> linkButton; // the panel's own link-button bounds
     float headingHeight;
     juce::String buttonText;
     float buttonTextHeight;

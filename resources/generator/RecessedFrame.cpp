@@ -5,8 +5,8 @@
 void paintRecessedFrame (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius)
 {
     const auto lip = area.expanded (0.5f);
-    g.setGradientFill (juce::ColourGradient (ArtworkPalette::well.withAlpha (0.0f), 0.0f, lip.getY(),
-                                             ArtworkPalette::wellEdge, 0.0f, lip.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (ArtworkPalette::well.withAlpha (0.0f), 0.0f, lip.getY(), ArtworkPalette::wellEdge,
+                                             0.0f, lip.getBottom(), false));
     g.fillRoundedRectangle (lip, cornerRadius + 0.5f);
 
     g.setColour (ArtworkPalette::well);

@@ -46,8 +46,8 @@ std::vector<std::string> split (const std::string& line, char separator)
 struct PrivateFolder
 {
     PrivateFolder()
-        : path (fs::temp_directory_path() / ("bm-ardour-" + std::to_string (getpid()))),
-          environment ("env BM_VDEV_NAMESPACE=" + quoted ("ardour-test-" + std::to_string (getpid())))
+        : path (fs::temp_directory_path() / ("bm-ardour-" + std::to_string (getpid())))
+        , environment ("env BM_VDEV_NAMESPACE=" + quoted ("ardour-test-" + std::to_string (getpid())))
     {
         fs::remove_all (path);
 
@@ -58,8 +58,8 @@ struct PrivateFolder
         const fs::path bundle = fs::path (BM_TALKBACK_VST3).parent_path().parent_path().parent_path();
         fs::create_directory_symlink (bundle, path / "vst3" / bundle.filename());
 
-        environment += " XDG_CONFIG_HOME=" + quoted ((path / "config").string()) + " XDG_CACHE_HOME=" + quoted ((path / "cache").string())
-                       + " VST3_PATH=" + quoted ((path / "vst3").string());
+        environment += " XDG_CONFIG_HOME=" + quoted ((path / "config").string()) + " XDG_CACHE_HOME="
+                       + quoted ((path / "cache").string()) + " VST3_PATH=" + quoted ((path / "vst3").string());
 
         int status = -1;
         installed = runCommand (environment + " " + quoted (BM_BMDEV) + " install", status);
@@ -72,8 +72,8 @@ struct PrivateFolder
     {
         int status = -1;
         const auto bundle = path / "vst3" / fs::path (BM_TALKBACK_VST3).parent_path().parent_path().parent_path().filename();
-        output = runCommand (environment + " LD_LIBRARY_PATH=" + quoted (scanner.parent_path().string()) + " " + quoted (scanner.string())
-                                 + " --force " + quoted (bundle.string()),
+        output = runCommand (environment + " LD_LIBRARY_PATH=" + quoted (scanner.parent_path().string()) + " "
+                                 + quoted (scanner.string()) + " --force " + quoted (bundle.string()),
                              status);
         return status == 0;
     }
@@ -116,8 +116,7 @@ std::optional<fs::path> ArdourRun::findLuaSession()
 const ArdourRun& ArdourRun::once (const fs::path& luaSession, const fs::path& scanner)
 {
     static PrivateFolder privateFolder;
-    static const ArdourRun run = [&]
-    {
+    static const ArdourRun run = [&] {
         ArdourRun result;
         result.folder = privateFolder.path;
 
@@ -133,9 +132,10 @@ const ArdourRun& ArdourRun::once (const fs::path& luaSession, const fs::path& sc
             return result;
         }
 
-        const auto command = privateFolder.environment + " BM_ARDOUR_SESSION=" + quoted ((privateFolder.path / "session").string())
-                             + " BM_BMDEV=" + quoted (BM_BMDEV) + " BM_ARDOUR_OUT=" + quoted ((privateFolder.path / "recordings").string())
-                             + " timeout 240 " + quoted (luaSession.string()) + " " + quoted (BM_ARDOUR_SCRIPT);
+        const auto command =
+            privateFolder.environment + " BM_ARDOUR_SESSION=" + quoted ((privateFolder.path / "session").string())
+            + " BM_BMDEV=" + quoted (BM_BMDEV) + " BM_ARDOUR_OUT=" + quoted ((privateFolder.path / "recordings").string())
+            + " timeout 240 " + quoted (luaSession.string()) + " " + quoted (BM_ARDOUR_SCRIPT);
         result.output = runCommand (command, result.status);
         return result;
     }();

@@ -29,7 +29,8 @@ Recording readRecording (const std::filesystem::path& file)
 {
     Recording recording;
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (juce::File (file.string()).createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (juce::File (file.string()).createInputStream().release(), true));
 
     if (reader == nullptr || reader->lengthInSamples <= 0)
         return recording;

@@ -17,7 +17,8 @@ TEST (AllocationGuard, CountsThisThreadsHeapCallsOnlyWhileItLives)
     auto outside = std::make_unique<int> (1); // before any guard: not counted
     std::atomic<int> stage { 0 };
     std::thread other ([&] {
-        while (stage != 1) {}
+        while (stage != 1)
+        {}
         std::vector<int> elsewhere (1000);
         stage = 2;
     });
@@ -34,7 +35,8 @@ TEST (AllocationGuard, CountsThisThreadsHeapCallsOnlyWhileItLives)
     EXPECT_EQ (guard.count(), 5);
 
     stage = 1;
-    while (stage != 2) {}
+    while (stage != 2)
+    {}
     EXPECT_EQ (guard.count(), 5) << "another thread's allocations are not this guard's";
 
     counted.reset();
@@ -52,21 +54,25 @@ TEST (AllocationGuard, CountsEveryThreadsHeapCallsWhenAskedToOnlyWhileItLives)
     std::thread other ([&] {
         for (const auto go : { 1, 3 })
         {
-            while (stage != go) {}
+            while (stage != go)
+            {}
             void* volatile kept = std::malloc (16); // volatile: the pair is not optimised away
             std::free (kept);
             stage = go + 1;
         }
-        while (stage != 5) {} // ending the thread frees its state
+        while (stage != 5)
+        {} // ending the thread frees its state
     });
 
     stage = 1;
-    while (stage != 2) {}
+    while (stage != 2)
+    {}
     const AllocationGuard guard (AllocationGuard::allThreads);
     EXPECT_EQ (guard.count(), 0) << "what another thread did before the guard is not counted";
 
     stage = 3;
-    while (stage != 4) {}
+    while (stage != 4)
+    {}
     EXPECT_EQ (guard.count(), 2) << "another thread's allocation and release";
 
     auto counted = std::make_unique<int> (1);

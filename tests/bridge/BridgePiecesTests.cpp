@@ -22,9 +22,14 @@
 //==============================================================================
 TEST (BallisticFollower, ReleasePerBlockFollowsTheHostRate)
 {
-    struct Row { double rate; int divisor; float coefficient; };
-    for (const auto& row : { Row { 44100.0, 5, 5.0f / 6.0f }, Row { 48000.0, 6, 6.0f / 7.0f },
-                             Row { 96000.0, 12, 12.0f / 13.0f }, Row { 192000.0, 24, 24.0f / 25.0f } })
+    struct Row
+    {
+        double rate;
+        int divisor;
+        float coefficient;
+    };
+    for (const auto& row : { Row { 44100.0, 5, 5.0f / 6.0f }, Row { 48000.0, 6, 6.0f / 7.0f }, Row { 96000.0, 12, 12.0f / 13.0f },
+                             Row { 192000.0, 24, 24.0f / 25.0f } })
     {
         BallisticFollower follower;
         follower.level = 0.5f;
@@ -41,15 +46,23 @@ TEST (BallisticFollower, ReleasePerBlockFollowsTheHostRate)
 
 TEST (BridgeLevels, TrimsBecomeGainsAndLevelsBecomeDecibels)
 {
-    struct GainRow { float db; float gain; };
+    struct GainRow
+    {
+        float db;
+        float gain;
+    };
     for (const auto& row : { GainRow { 0.0f, 1.0f }, GainRow { -30.0f, 0.0316228f }, GainRow { -6.0f, 0.501187f },
                              GainRow { -99.9f, 1.0116e-5f }, GainRow { -100.0f, 0.0f }, GainRow { -120.0f, 0.0f } })
         EXPECT_NEAR (BridgeLevels::dbToGain (row.db), row.gain, row.gain * 1e-4f + 1e-9f) << row.db;
 
-    struct LevelRow { float level; double db; };
-    for (const auto& row : { LevelRow { 1.0f, 0.0 }, LevelRow { 0.5f, -6.0206 }, LevelRow { 2.0f, 6.0206 },
-                             LevelRow { 1.1e-5f, -99.172 }, LevelRow { 1e-5f, -100.0 }, LevelRow { 1e-7f, -100.0 },
-                             LevelRow { 0.0f, -100.0 } })
+    struct LevelRow
+    {
+        float level;
+        double db;
+    };
+    for (const auto& row :
+         { LevelRow { 1.0f, 0.0 }, LevelRow { 0.5f, -6.0206 }, LevelRow { 2.0f, 6.0206 }, LevelRow { 1.1e-5f, -99.172 },
+           LevelRow { 1e-5f, -100.0 }, LevelRow { 1e-7f, -100.0 }, LevelRow { 0.0f, -100.0 } })
         EXPECT_NEAR (BridgeLevels::gainToDb (row.level), row.db, 1e-3) << row.level;
 
     const float block[] = { 0.1f, -0.7f, 0.3f, 0.69f };
@@ -82,7 +95,12 @@ TEST (InstanceCounter, ManyThreadsCreatingAtOnceGetExactlyOneOnlyInstanceStress)
         std::atomic<int> firsts { 0 };
         std::vector<std::thread> threads;
         for (auto t = 0; t < 8; ++t)
-            threads.emplace_back ([&] { if (counter.acquire()) ++firsts; counter.release(); counter.release(); });
+            threads.emplace_back ([&] {
+                if (counter.acquire())
+                    ++firsts;
+                counter.release();
+                counter.release();
+            });
         for (auto& t : threads)
             t.join();
 
@@ -94,12 +112,18 @@ TEST (InstanceCounter, ManyThreadsCreatingAtOnceGetExactlyOneOnlyInstanceStress)
 //==============================================================================
 TEST (FlusherLaunch, CommandEscapesTheFolderForTheShell)
 {
-    struct Row { const char* folder; const char* program; const char* command; };
-    for (const auto& row : {
-             Row { "/Library/Application Support/Brindlemoor", "BMtbFlush", "/Library/Application\\ Support/Brindlemoor/./BMtbFlush &" },
-             Row { "/usr/lib/brindlemoor", "BMsFlush", "/usr/lib/brindlemoor/./BMsFlush &" },
-             Row { "/tmp/a$b'c\"d&e;f|g(h)", "BMtbFlush", "/tmp/a\\$b\\'c\\\"d\\&e\\;f\\|g\\(h\\)/./BMtbFlush &" },
-             Row { "/tmp/x`y`*?[z]#~", "BMtbFlush", "/tmp/x\\`y\\`\\*\\?\\[z\\]\\#\\~/./BMtbFlush &" } })
+    struct Row
+    {
+        const char* folder;
+        const char* program;
+        const char* command;
+    };
+    for (const auto& row :
+         { Row { "/Library/Application Support/Brindlemoor", "BMtbFlush",
+                 "/Library/Application\\ Support/Brindlemoor/./BMtbFlush &" },
+           Row { "/usr/lib/brindlemoor", "BMsFlush", "/usr/lib/brindlemoor/./BMsFlush &" },
+           Row { "/tmp/a$b'c\"d&e;f|g(h)", "BMtbFlush", "/tmp/a\\$b\\'c\\\"d\\&e\\;f\\|g\\(h\\)/./BMtbFlush &" },
+           Row { "/tmp/x`y`*?[z]#~", "BMtbFlush", "/tmp/x\\`y\\`\\*\\?\\[z\\]\\#\\~/./BMtbFlush &" } })
         EXPECT_EQ (FlusherLaunch::command (row.folder, row.program), juce::String (row.command));
 }
 
@@ -165,7 +189,11 @@ std::vector<float> trimSampleBySample (juce::SmoothedValue<float>& reference, co
 
 TEST (TrimSmoother, RampsLinearlyInDecibelsOverTenMilliseconds)
 {
-    struct Row { double rate; int rampSamples; };
+    struct Row
+    {
+        double rate;
+        int rampSamples;
+    };
     for (const auto& row : { Row { 48000.0, 480 }, Row { 44100.0, 441 }, Row { 96000.0, 960 } })
     {
         TrimSmoother trim;
@@ -274,7 +302,11 @@ TEST (AcceptedBlockSizes, SixteenThenEveryMultipleOfThirtyTwoUpTo2048)
     EXPECT_EQ (sizes.list.getLast(), 2048);
     EXPECT_EQ (sizes.set.size(), 65u);
 
-    struct Row { int size; bool accepted; };
+    struct Row
+    {
+        int size;
+        bool accepted;
+    };
     for (const auto& row : { Row { 16, true }, Row { 32, true }, Row { 96, true }, Row { 512, true }, Row { 2016, true },
                              Row { 2048, true }, Row { 0, false }, Row { 8, false }, Row { 48, false }, Row { 100, false },
                              Row { 2080, false }, Row { 4096, false }, Row { -32, false } })
@@ -302,7 +334,13 @@ TEST (ResamplingScratch, HoldsWhatTheResamplerTakesAtEveryRateAndState)
 
 TEST (ResamplingScratch, ServesBlocksUpToTheLargestItWasPreparedFor)
 {
-    struct Row { int largest; double ratio; int block; bool served; };
+    struct Row
+    {
+        int largest;
+        double ratio;
+        int block;
+        bool served;
+    };
     for (const auto& row : { Row { 8192, 1.0, 8192, true }, Row { 8192, 1.0, 8193, false }, Row { 8192, 4.0, 2048, true },
                              Row { 8192, 4.0, 8192, true }, Row { 8192, 4.0, 8193, false }, Row { 8192, 0.25, 8192, true },
                              Row { 16384, 1.0, 16384, true }, Row { 8192, 8.0, 8192, true } })
@@ -421,8 +459,7 @@ TEST (RingDiscard, ProducerAndDiscardingConsumerRunSideBySideTwoThread)
         else if (ring.availableToRead() >= 512)
         {
             ring.read (back.data(), 512);
-            ASSERT_TRUE (std::all_of (back.begin(), back.end(), [&] (float s) { return s == back[0]; }))
-                << "blocks arrive whole";
+            ASSERT_TRUE (std::all_of (back.begin(), back.end(), [&] (float s) { return s == back[0]; })) << "blocks arrive whole";
         }
     }
     producer.join();

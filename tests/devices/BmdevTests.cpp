@@ -124,7 +124,10 @@ protected:
     }
 
     ProgramResult bmdev (const juce::StringArray& arguments) { return runBmdev (arguments, folder); }
-    std::unique_ptr<ChildProgram> startInBackground (const juce::StringArray& arguments) { return startBmdev (arguments, folder); }
+    std::unique_ptr<ChildProgram> startInBackground (const juce::StringArray& arguments)
+    {
+        return startBmdev (arguments, folder);
+    }
     juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
 
     juce::File folder;
@@ -179,7 +182,8 @@ TEST_F (BmdevTest, AfterThePlayerEndsTheLastRingOfItsAudioRepeats)
 
     for (int channel = 0; channel < 2; ++channel)
         for (int frame = 0; frame < recording.getNumSamples(); ++frame)
-            differences += recording.getSample (channel, frame) != lastRing.getSample (channel, (phase + frame) % ringFrames) ? 1 : 0;
+            differences +=
+                recording.getSample (channel, frame) != lastRing.getSample (channel, (phase + frame) % ringFrames) ? 1 : 0;
 
     EXPECT_EQ (differences, 0);
 }
@@ -272,7 +276,10 @@ TEST_F (BmdevTest, InstallUninstallAndListWorkInTheTestNamespace)
         { { "list" }, 0, "Namespace: " + testNamespace(), VirtualDevices::allNames() },
         { { "list" }, 0, "From BM: installed, 0 clients", VirtualDevices::allNames() },
         { { "uninstall", "From BM", "To BM" }, 0, "Removed: To BM", { "From BM Talkback", "To BM Talkback" } },
-        { { "uninstall", "From BM" }, 1, "The virtual device \"From BM\" is not installed.", { "From BM Talkback", "To BM Talkback" } },
+        { { "uninstall", "From BM" },
+          1,
+          "The virtual device \"From BM\" is not installed.",
+          { "From BM Talkback", "To BM Talkback" } },
         { { "install", "From" }, 2, "there is no virtual device \"From\"", { "From BM Talkback", "To BM Talkback" } },
     };
 
@@ -282,7 +289,8 @@ TEST_F (BmdevTest, InstallUninstallAndListWorkInTheTestNamespace)
         const auto context = step.arguments.joinIntoString (" ");
 
         EXPECT_EQ (result.exitStatus, step.exitStatus) << context;
-        EXPECT_TRUE ((result.output + result.errors).contains (step.saying)) << context << ":\n" << result.output << result.errors;
+        EXPECT_TRUE ((result.output + result.errors).contains (step.saying)) << context << ":\n"
+                                                                             << result.output << result.errors;
         EXPECT_EQ (VirtualDevices::installedNames(), step.installedAfter) << context;
     }
 }
@@ -313,10 +321,8 @@ void PrintTo (const BadInput& input, std::ostream* stream)
     *stream << input.arguments.joinIntoString (" ");
 }
 
-class BmdevBadInput : public BmdevTest,
-                      public ::testing::WithParamInterface<BadInput>
-{
-};
+class BmdevBadInput : public BmdevTest, public ::testing::WithParamInterface<BadInput>
+{};
 
 TEST_P (BmdevBadInput, GetsAClearMessageAndANonZeroExitStatus)
 {
@@ -336,15 +342,15 @@ TEST_P (BmdevBadInput, GetsAClearMessageAndANonZeroExitStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Commands,
-    BmdevBadInput,
+    Commands, BmdevBadInput,
     ::testing::Values (BadInput { {}, 2, "Usage: bmdev COMMAND" },
                        BadInput { { "frobnicate" }, 2, "unknown command \"frobnicate\"" },
                        BadInput { { "record", "To XX", "FOLDER/a.wav" }, 2, "there is no virtual device \"To XX\"" },
                        BadInput { { "record", "To BM Talkback", "FOLDER/a.wav" }, 1, "\"To BM Talkback\" is not installed" },
                        BadInput { { "record", "From BM" }, 2, "wrong arguments" },
                        BadInput { { "record", "From BM", "FOLDER/a.txt" }, 2, "give a file name ending in .wav" },
-                       BadInput { { "record", "From BM", "FOLDER/a.wav", "--seconds", "0" }, 2, "--seconds needs a positive number" },
+                       BadInput {
+                           { "record", "From BM", "FOLDER/a.wav", "--seconds", "0" }, 2, "--seconds needs a positive number" },
                        BadInput { { "record", "From BM", "FOLDER/a.wav", "--seconds" }, 2, "--seconds needs a positive number" },
                        BadInput { { "record", "From BM", "/no/such/folder/a.wav" }, 1, "cannot write /no/such/folder/a.wav" },
                        BadInput { { "play", "From BM", "FOLDER/missing.wav" }, 1, "there is no such file" },

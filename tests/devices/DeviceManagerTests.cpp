@@ -85,19 +85,19 @@ TEST_F (ManualDevicesTest, NamesAreMatchedLikeTheManagerMatchesThem)
 TEST_F (ManualDevicesTest, ADuplexDeviceReadsOneDeviceAndWritesAnother)
 {
     juce::AudioDeviceManager duplex;
-    TestClient echo ([] (const float* const* inputs, int, float* const* outputs, int, int numFrames)
-                     {
-                         for (int frame = 0; frame < numFrames; ++frame)
-                             outputs[0][frame] = inputs[0][frame] * 2.0f;
-                     });
+    TestClient echo ([] (const float* const* inputs, int, float* const* outputs, int, int numFrames) {
+        for (int frame = 0; frame < numFrames; ++frame)
+            outputs[0][frame] = inputs[0][frame] * 2.0f;
+    });
     ASSERT_EQ (initialise (duplex, setupFor ("From BM Talkback", "To BM Talkback", 256), 1), "");
     duplex.addAudioCallback (&echo);
 
-    TestClient companionWriter ([] (const float* const*, int, float* const* outputs, int, int numFrames)
-                                { std::fill_n (outputs[0], numFrames, 0.25f); });
+    TestClient companionWriter (
+        [] (const float* const*, int, float* const* outputs, int, int numFrames) { std::fill_n (outputs[0], numFrames, 0.25f); });
     float lastHeard = 0.0f;
-    TestClient companionReader ([&lastHeard] (const float* const* inputs, int, float* const*, int, int numFrames)
-                                { lastHeard = inputs[0][numFrames - 1]; });
+    TestClient companionReader ([&lastHeard] (const float* const* inputs, int, float* const*, int, int numFrames) {
+        lastHeard = inputs[0][numFrames - 1];
+    });
     auto writing = openDevice ("From BM Talkback", {}, 256, 0b01);
     auto reading = openDevice ({}, "To BM Talkback", 256, 0b01);
     writing->start (&companionWriter);
@@ -135,10 +135,8 @@ TEST_F (ManualDevicesTest, ABufferSizeChangeThroughTheManagerRestartsTheDeviceAt
     manager.removeAudioCallback (&client);
 }
 
-class MissingDevice : public ManualDevicesTest,
-                      public ::testing::WithParamInterface<const char*>
-{
-};
+class MissingDevice : public ManualDevicesTest, public ::testing::WithParamInterface<const char*>
+{};
 
 TEST_P (MissingDevice, OpeningItFailsWithATextNamingItAndStartsNoThread)
 {
@@ -162,8 +160,7 @@ TEST_P (MissingDevice, OpeningItFailsWithATextNamingItAndStartsNoThread)
     EXPECT_EQ (countDeviceThreads(), threadsBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P (EachDevice,
-                          MissingDevice,
+INSTANTIATE_TEST_SUITE_P (EachDevice, MissingDevice,
                           ::testing::Values ("From BM Talkback", "To BM Talkback", "From BM", "To BM"));
 
 TEST_F (ManualDevicesTest, AnUnsupportedFormatIsRefusedWithAText)
@@ -171,10 +168,8 @@ TEST_F (ManualDevicesTest, AnUnsupportedFormatIsRefusedWithAText)
     VirtualDeviceType type;
     std::unique_ptr<juce::AudioIODevice> device (type.createDevice ("To BM", "To BM"));
 
-    EXPECT_EQ (device->open (0b11, 0b11, 44100.0, 512),
-               "The virtual device \"To BM\" runs at 48000 Hz only, not at 44100 Hz.");
-    EXPECT_EQ (device->open (0b11, 0b11, 48000.0, 100),
-               "The virtual device \"To BM\" has no buffer size of 100 frames.");
+    EXPECT_EQ (device->open (0b11, 0b11, 44100.0, 512), "The virtual device \"To BM\" runs at 48000 Hz only, not at 44100 Hz.");
+    EXPECT_EQ (device->open (0b11, 0b11, 48000.0, 100), "The virtual device \"To BM\" has no buffer size of 100 frames.");
     EXPECT_EQ (device->open (0b11, 0b11, 48000.0, 96), "");
     EXPECT_TRUE (device->isOpen());
 }
@@ -205,8 +200,7 @@ void expectClientCanCloseItsDeviceFromTheErrorReport (const std::function<void()
     juce::AudioDeviceManager manager;
     TestClient client;
     juce::WaitableEvent closed;
-    client.onError = [&] (const juce::String&)
-    {
+    client.onError = [&] (const juce::String&) {
         manager.removeAudioCallback (&client);
         manager.closeAudioDevice();
         closed.signal();

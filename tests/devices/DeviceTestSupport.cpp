@@ -13,8 +13,7 @@ juce::String testNamespace()
 
 namespace
 {
-const bool namespaceChosen = []
-{
+const bool namespaceChosen = [] {
     setenv ("BM_VDEV_NAMESPACE", testNamespace().toRawUTF8(), 1);
     return true;
 }();
@@ -57,9 +56,8 @@ void RealClockDevicesTest::TearDown()
     uninstallAll();
 }
 
-void TestClient::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs,
-                                                   float* const* outputs, int numOutputs, int numFrames,
-                                                   const juce::AudioIODeviceCallbackContext&)
+void TestClient::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                                   int numOutputs, int numFrames, const juce::AudioIODeviceCallbackContext&)
 {
     if (cycle)
         cycle (inputs, numInputs, outputs, numOutputs, numFrames);
@@ -87,9 +85,7 @@ void TestClient::audioDeviceError (const juce::String& message)
         onError (message);
 }
 
-std::unique_ptr<juce::AudioIODevice> openDevice (const juce::String& outputName,
-                                                 const juce::String& inputName,
-                                                 int bufferSize,
+std::unique_ptr<juce::AudioIODevice> openDevice (const juce::String& outputName, const juce::String& inputName, int bufferSize,
                                                  int channelMask)
 {
     VirtualDeviceType type;

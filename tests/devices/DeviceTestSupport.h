@@ -33,14 +33,13 @@ protected:
 class TestClient : public juce::AudioIODeviceCallback
 {
 public:
-    using Cycle = std::function<void (const float* const* inputs, int numInputs,
-                                      float* const* outputs, int numOutputs, int numFrames)>;
+    using Cycle =
+        std::function<void (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numFrames)>;
 
     explicit TestClient (Cycle cycleToRun = {}) : cycle (std::move (cycleToRun)) {}
 
-    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs,
-                                           float* const* outputs, int numOutputs, int numFrames,
-                                           const juce::AudioIODeviceCallbackContext&) override;
+    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                           int numFrames, const juce::AudioIODeviceCallbackContext&) override;
     void audioDeviceAboutToStart (juce::AudioIODevice*) override;
     void audioDeviceStopped() override;
     void audioDeviceError (const juce::String& message) override;
@@ -53,9 +52,7 @@ public:
 };
 
 // Opens a device of the virtual type directly, without a device manager.
-std::unique_ptr<juce::AudioIODevice> openDevice (const juce::String& outputName,
-                                                 const juce::String& inputName,
-                                                 int bufferSize,
+std::unique_ptr<juce::AudioIODevice> openDevice (const juce::String& outputName, const juce::String& inputName, int bufferSize,
                                                  int channelMask = 0b11);
 
 // The device I/O threads running in this process.

@@ -11,8 +11,7 @@ constexpr int ringFrames = VirtualDeviceFormat::ringFrames;
 // Writes each frame's own timeline position into every enabled channel.
 TestClient::Cycle writePositions()
 {
-    return [] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames)
-    {
+    return [] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames) {
         const auto deadline = VirtualDevices::manualClockPosition();
 
         for (int channel = 0; channel < numOutputs; ++channel)
@@ -23,8 +22,7 @@ TestClient::Cycle writePositions()
 
 TestClient::Cycle writeConstant (float value)
 {
-    return [value] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames)
-    {
+    return [value] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames) {
         for (int channel = 0; channel < numOutputs; ++channel)
             std::fill_n (outputs[channel], numFrames, value);
     };
@@ -39,8 +37,7 @@ struct InputCheck
 
     TestClient::Cycle reader()
     {
-        return [this] (const float* const* inputs, int numInputs, float* const*, int, int numFrames)
-        {
+        return [this] (const float* const* inputs, int numInputs, float* const*, int, int numFrames) {
             const auto first = VirtualDevices::manualClockPosition() - numFrames - VirtualDevices::loopbackLatencyFrames();
 
             for (int channel = 0; channel < numInputs; ++channel)
@@ -75,10 +72,8 @@ void PrintTo (const BufferSizes& sizes, std::ostream* stream)
     *stream << "writer " << sizes.writer << ", reader " << sizes.reader;
 }
 
-class LoopbackAtBufferSizes : public ManualDevicesTest,
-                              public ::testing::WithParamInterface<BufferSizes>
-{
-};
+class LoopbackAtBufferSizes : public ManualDevicesTest, public ::testing::WithParamInterface<BufferSizes>
+{};
 
 TEST_P (LoopbackAtBufferSizes, InputHoldsEveryWrittenFrameBitExactAtTheDocumentedLatency)
 {
@@ -87,8 +82,9 @@ TEST_P (LoopbackAtBufferSizes, InputHoldsEveryWrittenFrameBitExactAtTheDocumente
     const auto firstWritten = start + sizes.writer;
 
     InputCheck check;
-    check.expected = [firstWritten] (juce::int64 position, int channel)
-    { return position >= firstWritten ? positionSample (position, channel) : 0.0f; };
+    check.expected = [firstWritten] (juce::int64 position, int channel) {
+        return position >= firstWritten ? positionSample (position, channel) : 0.0f;
+    };
 
     TestClient writer (writePositions()), reader (check.reader());
     auto writing = openDevice ("To BM", {}, sizes.writer);
@@ -103,21 +99,17 @@ TEST_P (LoopbackAtBufferSizes, InputHoldsEveryWrittenFrameBitExactAtTheDocumente
     EXPECT_EQ (check.checked, 2 * (totalFrames / sizes.reader) * sizes.reader);
 }
 
-INSTANTIATE_TEST_SUITE_P (WriterAndReaderSizes,
-                          LoopbackAtBufferSizes,
-                          ::testing::Values (BufferSizes { 64, 64 },
-                                             BufferSizes { 256, 1024 },
-                                             BufferSizes { 1024, 256 },
-                                             BufferSizes { 16, 2048 },
-                                             BufferSizes { 2048, 16 },
-                                             BufferSizes { 96, 160 }));
+INSTANTIATE_TEST_SUITE_P (WriterAndReaderSizes, LoopbackAtBufferSizes,
+                          ::testing::Values (BufferSizes { 64, 64 }, BufferSizes { 256, 1024 }, BufferSizes { 1024, 256 },
+                                             BufferSizes { 16, 2048 }, BufferSizes { 2048, 16 }, BufferSizes { 96, 160 }));
 
 TEST_F (ManualDevicesTest, TwoReadersOfOneDeviceBothGetTheWriterAudio)
 {
     const auto firstWritten = VirtualDevices::manualClockPosition() + 512;
     InputCheck small, large;
-    small.expected = large.expected = [firstWritten] (juce::int64 position, int channel)
-    { return position >= firstWritten ? positionSample (position, channel) : 0.0f; };
+    small.expected = large.expected = [firstWritten] (juce::int64 position, int channel) {
+        return position >= firstWritten ? positionSample (position, channel) : 0.0f;
+    };
 
     TestClient writer (writePositions()), smallReader (small.reader()), largeReader (large.reader());
     auto writing = openDevice ("From BM", {}, 512);
@@ -139,8 +131,9 @@ TEST_F (ManualDevicesTest, AClientThatLeavesItsOutputsUntouchedDoesNotOverwriteA
 {
     const auto firstWritten = VirtualDevices::manualClockPosition() + 256;
     InputCheck check;
-    check.expected = [firstWritten] (juce::int64 position, int channel)
-    { return position >= firstWritten ? positionSample (position, channel) : 0.0f; };
+    check.expected = [firstWritten] (juce::int64 position, int channel) {
+        return position >= firstWritten ? positionSample (position, channel) : 0.0f;
+    };
 
     // The second client, like a receive plug-in, opens both sides and never writes.
     TestClient writer (writePositions()), silent, reader (check.reader());
@@ -167,8 +160,7 @@ TEST_F (ManualDevicesTest, AChannelTheWriterDidNotEnableKeepsTheRingContent)
 
     const auto firstWritten = VirtualDevices::manualClockPosition() + 64;
     InputCheck check;
-    check.expected = [firstWritten] (juce::int64 position, int channel)
-    {
+    check.expected = [firstWritten] (juce::int64 position, int channel) {
         if (channel == 1 || position < firstWritten)
             return 0.25f;
 
@@ -194,8 +186,7 @@ TEST_F (ManualDevicesTest, AfterTheWriterStopsItsLastRingOfAudioRepeats)
     const auto lastWritten = start + (writtenCycles + 1) * bufferSize - 1;
 
     InputCheck check;
-    check.expected = [&] (juce::int64 position, int channel)
-    {
+    check.expected = [&] (juce::int64 position, int channel) {
         // Past the last written frame the ring still holds the frame one or more laps back.
         if (position > lastWritten)
             position -= ringFrames * ((position - lastWritten + ringFrames - 1) / ringFrames);
@@ -247,24 +238,22 @@ TEST_F (ManualDevicesTest, HalfASecondOfSilenceClearsTheWholeRing)
 TEST_F (RealClockDevicesTest, ACounterComesBackWithoutGapOrRepeat)
 {
     std::atomic<int> next { 1 };
-    TestClient writer ([&next] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames)
-                       {
-                           for (int frame = 0; frame < numFrames; ++frame)
-                           {
-                               const auto value = float (next++);
+    TestClient writer ([&next] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames) {
+        for (int frame = 0; frame < numFrames; ++frame)
+        {
+            const auto value = float (next++);
 
-                               for (int channel = 0; channel < numOutputs; ++channel)
-                                   outputs[channel][frame] = value;
-                           }
-                       });
+            for (int channel = 0; channel < numOutputs; ++channel)
+                outputs[channel][frame] = value;
+        }
+    });
 
     std::vector<float> received (size_t (VirtualDeviceFormat::sampleRate), 0.0f);
     std::atomic<size_t> receivedFrames { 0 };
-    TestClient reader ([&] (const float* const* inputs, int, float* const*, int, int numFrames)
-                       {
-                           for (int frame = 0; frame < numFrames && receivedFrames < received.size(); ++frame)
-                               received[receivedFrames++] = inputs[0][frame];
-                       });
+    TestClient reader ([&] (const float* const* inputs, int, float* const*, int, int numFrames) {
+        for (int frame = 0; frame < numFrames && receivedFrames < received.size(); ++frame)
+            received[receivedFrames++] = inputs[0][frame];
+    });
 
     auto writing = openDevice ("To BM", {}, 64);
     auto reading = openDevice ({}, "To BM", 256);

@@ -18,10 +18,8 @@ void PrintTo (const Schedule& schedule, std::ostream* stream)
     *stream << "buffer size " << schedule.bufferSize;
 }
 
-class ManualClockSchedule : public ManualDevicesTest,
-                            public ::testing::WithParamInterface<Schedule>
-{
-};
+class ManualClockSchedule : public ManualDevicesTest, public ::testing::WithParamInterface<Schedule>
+{};
 
 TEST_P (ManualClockSchedule, ADeviceRunsACycleEachTimeItsPeriodCompletes)
 {
@@ -39,8 +37,7 @@ TEST_P (ManualClockSchedule, ADeviceRunsACycleEachTimeItsPeriodCompletes)
     EXPECT_EQ (client.lastNumFrames.load(), schedule.bufferSize);
 }
 
-INSTANTIATE_TEST_SUITE_P (BufferSizes,
-                          ManualClockSchedule,
+INSTANTIATE_TEST_SUITE_P (BufferSizes, ManualClockSchedule,
                           ::testing::Values (Schedule { 256, { 512, 512, 255, 1 }, { 2, 4, 4, 5 } },
                                              Schedule { 1024, { 512, 511, 1, 1024 }, { 0, 0, 1, 2 } },
                                              Schedule { 16, { 15, 1, 32 }, { 0, 1, 3 } },
@@ -57,10 +54,10 @@ TEST_F (ManualDevicesTest, CyclesOfSeveralDevicesRunInDeadlineOrderAndStartOrder
     std::vector<Event> events;
     events.reserve (1000);
 
-    const auto logAs = [&events] (int device)
-    {
-        return [&events, device] (const float* const*, int, float* const*, int, int)
-        { events.push_back ({ device, VirtualDevices::manualClockPosition() }); };
+    const auto logAs = [&events] (int device) {
+        return [&events, device] (const float* const*, int, float* const*, int, int) {
+            events.push_back ({ device, VirtualDevices::manualClockPosition() });
+        };
     };
 
     TestClient first (logAs (0)), second (logAs (1)), third (logAs (2));
@@ -109,11 +106,10 @@ TEST_F (ManualDevicesTest, ACycleAllocatesNothing)
     if (! AllocationGuard::isAvailable())
         GTEST_SKIP() << "the sanitizer owns the allocator in this build";
 
-    TestClient client ([] (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numFrames)
-                       {
-                           for (int channel = 0; channel < juce::jmin (numInputs, numOutputs); ++channel)
-                               std::copy_n (inputs[channel], numFrames, outputs[channel]);
-                       });
+    TestClient client ([] (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numFrames) {
+        for (int channel = 0; channel < juce::jmin (numInputs, numOutputs); ++channel)
+            std::copy_n (inputs[channel], numFrames, outputs[channel]);
+    });
     auto device = openDevice ("From BM Talkback", "To BM Talkback", 256);
     device->start (&client);
     VirtualDevices::advanceManualClock (256); // the clock's list has room from here on
@@ -130,11 +126,10 @@ TEST_F (RealClockDevicesTest, TheIoThreadAllocatesNothingPerCycle)
     if (! AllocationGuard::isAvailable())
         GTEST_SKIP() << "the sanitizer owns the allocator in this build";
 
-    TestClient client ([] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames)
-                       {
-                           for (int channel = 0; channel < numOutputs; ++channel)
-                               std::fill_n (outputs[channel], numFrames, 0.125f);
-                       });
+    TestClient client ([] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames) {
+        for (int channel = 0; channel < numOutputs; ++channel)
+            std::fill_n (outputs[channel], numFrames, 0.125f);
+    });
     auto device = openDevice ("To BM", "To BM", 64);
     device->start (&client);
 

@@ -15,11 +15,13 @@ struct DriftRow
     bool toDeviceDrops, toDeviceSilences, fromDeviceDrops, fromDeviceSilences;
 };
 
-std::ostream& operator<< (std::ostream& os, const DriftRow& row) { return os << row.name; }
+std::ostream& operator<< (std::ostream& os, const DriftRow& row)
+{
+    return os << row.name;
+}
 
 class ShortDriftRun : public testing::TestWithParam<DriftRow>
-{
-};
+{};
 
 // 60 s of host time at 5000 ppm moves the clocks 14400 device frames apart: enough for the
 // first fault in each direction, and no more than 29 blocks of faults in either.
@@ -57,14 +59,13 @@ TEST_P (ShortDriftRun, FaultsShowWhereTheDriftPutsThem)
     EXPECT_LE (result.fromDevice.glitches, seamSamples (result.fromDevice)) << "wrong samples on the way to the host";
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Drifts, ShortDriftRun,
-    // A fast device drains the host's ring and overfills its own; a slow one the other way round.
-    testing::Values (DriftRow { "noDriftAt44k1", 44100.0, 0.0, false, false, false, false },
-                     DriftRow { "noDriftAt48k", 48000.0, 0.0, false, false, false, false },
-                     DriftRow { "fastDeviceAt44k1", 44100.0, 5000.0, false, true, true, false },
-                     DriftRow { "slowDeviceAt44k1", 44100.0, -5000.0, true, false, false, true },
-                     DriftRow { "fastDeviceAt48k", 48000.0, 5000.0, false, true, true, false },
-                     DriftRow { "slowDeviceAt48k", 48000.0, -5000.0, true, false, false, true }),
-    [] (const auto& row) { return std::string (row.param.name); });
+INSTANTIATE_TEST_SUITE_P (Drifts, ShortDriftRun,
+                          // A fast device drains the host's ring and overfills its own; a slow one the other way round.
+                          testing::Values (DriftRow { "noDriftAt44k1", 44100.0, 0.0, false, false, false, false },
+                                           DriftRow { "noDriftAt48k", 48000.0, 0.0, false, false, false, false },
+                                           DriftRow { "fastDeviceAt44k1", 44100.0, 5000.0, false, true, true, false },
+                                           DriftRow { "slowDeviceAt44k1", 44100.0, -5000.0, true, false, false, true },
+                                           DriftRow { "fastDeviceAt48k", 48000.0, 5000.0, false, true, true, false },
+                                           DriftRow { "slowDeviceAt48k", 48000.0, -5000.0, true, false, false, true }),
+                          [] (const auto& row) { return std::string (row.param.name); });
 } // namespace

@@ -17,8 +17,8 @@ constexpr int blockSize = 512;
 
 struct Fault
 {
-    int atBlock;     // of the sent stream
-    bool silence;    // a silent block received in its place, nothing lost; else the block is lost
+    int atBlock;  // of the sent stream
+    bool silence; // a silent block received in its place, nothing lost; else the block is lost
 };
 
 struct StreamRow
@@ -31,7 +31,10 @@ struct StreamRow
     double firstFaultBlock; // in sent blocks; negative for none
 };
 
-std::ostream& operator<< (std::ostream& os, const StreamRow& row) { return os << row.name; }
+std::ostream& operator<< (std::ostream& os, const StreamRow& row)
+{
+    return os << row.name;
+}
 
 // The sent blocks with the lost ones left out, resampled to the received rate as the
 // talkback's Lagrange interpolator does, and silent blocks put in where the row says.
@@ -64,8 +67,7 @@ std::vector<float> receivedStream (const StreamRow& row)
 }
 
 class StreamFaultsCounting : public testing::TestWithParam<StreamRow>
-{
-};
+{};
 
 TEST_P (StreamFaultsCounting, CountsWhatWasDoneToTheStream)
 {
@@ -83,19 +85,22 @@ TEST_P (StreamFaultsCounting, CountsWhatWasDoneToTheStream)
     if (row.firstFaultBlock < 0.0)
         EXPECT_LT (faults.secondsToFirstFault(), 0.0);
     else
-        EXPECT_NEAR (faults.secondsToFirstFault(), row.firstFaultBlock * blockSize / row.sentRate, 2.0 * blockSize / row.receivedRate);
+        EXPECT_NEAR (faults.secondsToFirstFault(), row.firstFaultBlock * blockSize / row.sentRate,
+                     2.0 * blockSize / row.receivedRate);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Streams, StreamFaultsCounting,
-    testing::Values (StreamRow { "cleanAtOneRate", 48000.0, 48000.0, 400, {}, 0, 0, -1.0 },
-                     StreamRow { "cleanResampled", 44100.0, 48000.0, 400, {}, 0, 0, -1.0 },
-                     StreamRow { "cleanResampledDown", 48000.0, 44100.0, 400, {}, 0, 0, -1.0 },
-                     StreamRow { "lostBlocks", 48000.0, 48000.0, 400, { { 150, false }, { 300, false } }, 0, 2, 150.0 },
-                     StreamRow { "lostAcrossTheRampsFall", 44100.0, 48000.0, 400, { { 93, false }, { 94, false }, { 250, false } }, 0, 3, 93.0 },
-                     StreamRow { "silentBlocks", 48000.0, 48000.0, 400, { { 200, true }, { 201, true }, { 350, true } }, 3, 0, 200.0 },
-                     StreamRow { "silentBlocksResampled", 48000.0, 44100.0, 400, { { 120, true } }, 1, 0, 120.0 },
-                     StreamRow { "bothAcrossTheRampsFall", 44100.0, 48000.0, 400, { { 86, false }, { 187, true } }, 1, 1, 86.0 },
-                     StreamRow { "primingSilenceIsNotAFault", 48000.0, 48000.0, 400, { { 0, true } }, 0, 0, -1.0 }),
+    testing::Values (
+        StreamRow { "cleanAtOneRate", 48000.0, 48000.0, 400, {}, 0, 0, -1.0 },
+        StreamRow { "cleanResampled", 44100.0, 48000.0, 400, {}, 0, 0, -1.0 },
+        StreamRow { "cleanResampledDown", 48000.0, 44100.0, 400, {}, 0, 0, -1.0 },
+        StreamRow { "lostBlocks", 48000.0, 48000.0, 400, { { 150, false }, { 300, false } }, 0, 2, 150.0 },
+        StreamRow {
+            "lostAcrossTheRampsFall", 44100.0, 48000.0, 400, { { 93, false }, { 94, false }, { 250, false } }, 0, 3, 93.0 },
+        StreamRow { "silentBlocks", 48000.0, 48000.0, 400, { { 200, true }, { 201, true }, { 350, true } }, 3, 0, 200.0 },
+        StreamRow { "silentBlocksResampled", 48000.0, 44100.0, 400, { { 120, true } }, 1, 0, 120.0 },
+        StreamRow { "bothAcrossTheRampsFall", 44100.0, 48000.0, 400, { { 86, false }, { 187, true } }, 1, 1, 86.0 },
+        StreamRow { "primingSilenceIsNotAFault", 48000.0, 48000.0, 400, { { 0, true } }, 0, 0, -1.0 }),
     [] (const auto& row) { return std::string (row.param.name); });
 } // namespace

@@ -19,8 +19,8 @@ int differingPixelsOutside (const juce::Image& a, const juce::Image& b, juce::Re
     return differingPixels (a, b, a.getBounds()) - differingPixels (a, b, area);
 }
 
-juce::Image backgroundWithCaption (const juce::Image& background, const char* text, const char* fontData,
-                                   int fontSize, juce::Rectangle<int> area)
+juce::Image backgroundWithCaption (const juce::Image& background, const char* text, const char* fontData, int fontSize,
+                                   juce::Rectangle<int> area)
 {
     auto picture = background.createCopy();
     juce::Graphics g (picture);

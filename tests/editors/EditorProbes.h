@@ -14,8 +14,8 @@ int differingPixelsOutside (const juce::Image& a, const juce::Image& b, juce::Re
 
 // The background with "ON" or "OFF" drawn in the given embedded font, as the caption is meant
 // to look.
-juce::Image backgroundWithCaption (const juce::Image& background, const char* text, const char* fontData,
-                                   int fontSize, juce::Rectangle<int> area);
+juce::Image backgroundWithCaption (const juce::Image& background, const char* text, const char* fontData, int fontSize,
+                                   juce::Rectangle<int> area);
 
 struct LogoPixels
 {

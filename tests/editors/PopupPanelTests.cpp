@@ -17,12 +17,10 @@ const char* const setupArticle = "http://support.brindlemoor.com/en/articles/481
 // A panel at its editor's size, with the browser replaced by a list of what it was asked to open.
 struct Panel
 {
-    Panel (int kind, bool wide, const juce::String& pluginName = "Brindlemoor Send")
-        : panel (kind, wide, pluginName)
+    Panel (int kind, bool wide, const juce::String& pluginName = "Brindlemoor Send") : panel (kind, wide, pluginName)
     {
         panel.setBounds (0, 0, wide ? 338 : 169, 588);
-        panel.openInBrowser = [this] (const juce::URL& url)
-        { opened.push_back (url.toString (true)); };
+        panel.openInBrowser = [this] (const juce::URL& url) { opened.push_back (url.toString (true)); };
     }
 
     void clickLink()
@@ -40,7 +38,8 @@ struct Panel
 juce::Image artworkAlone (bool wide, int width, int height)
 {
     return wide ? stretchedArtwork (BinaryData::connectionFailedWide_png, BinaryData::connectionFailedWide_pngSize, width, height)
-                : stretchedArtwork (BinaryData::connectionFailedNarrow_png, BinaryData::connectionFailedNarrow_pngSize, width, height);
+                : stretchedArtwork (BinaryData::connectionFailedNarrow_png, BinaryData::connectionFailedNarrow_pngSize, width,
+                                    height);
 }
 
 // Where two pictures differ: the bounding box of the differing pixels, and how many there are.
@@ -78,9 +77,10 @@ struct KindCase
 };
 
 const char* const instanceMessage = "Only one instance of the Brindlemoor Send plugin can be used at a time. It appears that "
-                                   "another instance is already in use.";
-const char* const bufferSizeMessage = "Your DAW or interface is currently operating at buffer size incompatible with Brindlemoor's "
-                                      "Drivers. Please refer to our setup manual to update necessary settings and reload the plug-in.";
+                                    "another instance is already in use.";
+const char* const bufferSizeMessage =
+    "Your DAW or interface is currently operating at buffer size incompatible with Brindlemoor's "
+    "Drivers. Please refer to our setup manual to update necessary settings and reload the plug-in.";
 const juce::Rectangle<int> wideLink { 58, 529, 222, 32 };
 const juce::Rectangle<int> narrowLink { 36, 529, 98, 32 };
 
@@ -94,8 +94,7 @@ const KindCase kindCases[] = {
 };
 
 class PopupKinds : public testing::TestWithParam<KindCase>
-{
-};
+{};
 } // namespace
 
 TEST_P (PopupKinds, CarryTheirTextAndLink)
@@ -108,8 +107,8 @@ TEST_P (PopupKinds, CarryTheirTextAndLink)
     EXPECT_TRUE (panel.panel.linkButton.isVisible());
 
     panel.clickLink();
-    const auto expectedOpened = p.linkTarget == nullptr ? std::vector<juce::String>()
-                                                        : std::vector<juce::String> { p.linkTarget };
+    const auto expectedOpened =
+        p.linkTarget == nullptr ? std::vector<juce::String>() : std::vector<juce::String> { p.linkTarget };
     EXPECT_EQ (panel.opened, expectedOpened);
 
     writeSnapshot (panel.render(), juce::String ("popup_") + p.name);
@@ -170,8 +169,7 @@ struct TextAreaCase
 };
 
 class PopupTextArea : public testing::TestWithParam<TextAreaCase>
-{
-};
+{};
 
 const TextAreaCase textAreaCases[] = {
     { "WideIsFixed", true, 450, 338 },

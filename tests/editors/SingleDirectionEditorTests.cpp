@@ -33,10 +33,10 @@ struct Expected
 };
 
 const Expected expectedLooks[] = {
-    { "Brindlemoor Send", "SEND", BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize,
-      236, "bypass", true, true },
-    { "Brindlemoor Receive", "RECEIVE", BinaryData::sendReceiveBackground_png,
-      BinaryData::sendReceiveBackground_pngSize, 236, "bypass", true, true },
+    { "Brindlemoor Send", "SEND", BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize, 236, "bypass",
+      true, true },
+    { "Brindlemoor Receive", "RECEIVE", BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize, 236,
+      "bypass", true, true },
     { "Brindlemoor Talkback Send", "TALKBACK SEND", BinaryData::talkbackLinkBackground_png,
       BinaryData::talkbackLinkBackground_pngSize, 244, "autoMute", false, false },
     { "Brindlemoor Talkback Receive", "TALKBACK RECEIVE", BinaryData::talkbackLinkBackground_png,
@@ -194,7 +194,7 @@ TEST_F (SingleEditor, TheToggleAloneDecidesOnlyForABypass)
     // Toggle on, processor not muting: a bypass greys the logo, an auto-mute does not.
     setParameter (look.toggleId, 1.0f);
     editor->timerCallback();
-    EXPECT_EQ (editor->logo.active, !look.toggleIsBypass);
+    EXPECT_EQ (editor->logo.active, ! look.toggleIsBypass);
 }
 
 namespace
@@ -209,8 +209,7 @@ struct CaptionCase
 };
 
 class SingleCaption : public SingleEditor, public testing::WithParamInterface<CaptionCase>
-{
-};
+{};
 
 const CaptionCase captionCases[] = {
     { "On", 1.0f, "ON", BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize },
@@ -232,8 +231,7 @@ INSTANTIATE_TEST_SUITE_P (States, SingleCaption, testing::ValuesIn (captionCases
 namespace
 {
 class SinglePanels : public SingleEditor, public testing::WithParamInterface<PanelCase>
-{
-};
+{};
 
 const PanelCase panelCases[] = {
     { "Status", "Could not open \"To BM\"", true, false, PopupKind::status },
@@ -282,10 +280,12 @@ TEST_F (SingleEditor, TheInstancePanelNamesThePlugInAndLinksToTheArticle)
     secondEditor->timerCallback();
 
     ASSERT_TRUE (secondEditor->instancePanel->isVisible());
-    EXPECT_EQ (secondEditor->instancePanel->message, juce::String ("Only one instance of the ") + look.pluginName + " plugin can be used at a time. It appears that another "
-                                                                                                                    "instance is already in use.");
+    EXPECT_EQ (secondEditor->instancePanel->message, juce::String ("Only one instance of the ") + look.pluginName
+                                                         + " plugin can be used at a time. It appears that another "
+                                                           "instance is already in use.");
 
-    EXPECT_EQ (clickInstancePanelLink (*secondEditor), std::vector<juce::String> {
+    EXPECT_EQ (clickInstancePanelLink (*secondEditor),
+               std::vector<juce::String> {
                    "http://support.brindlemoor.com/en/articles/5478864-another-instance-of-this-plugin-is-open" });
 }
 

@@ -32,7 +32,8 @@ protected:
         processor->fromDeviceLevelDb = remote;
     }
 
-    const juce::Image background = stretchedArtwork (BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize, 451, 588);
+    const juce::Image background =
+        stretchedArtwork (BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize, 451, 588);
 };
 } // namespace
 
@@ -141,8 +142,7 @@ struct LogoCase
 };
 
 class TalkbackLogo : public TalkbackEditor, public testing::WithParamInterface<LogoCase>
-{
-};
+{};
 
 const LogoCase logoCases[] = {
     { "AutoMuteOffIdle", 0.0f, false, true },
@@ -211,14 +211,13 @@ struct CaptionCase
 };
 
 class TalkbackCaption : public TalkbackEditor, public testing::WithParamInterface<CaptionCase>
-{
-};
+{};
 
 const CaptionCase captionCases[] = {
-    { "On", 1.0f, "ON", BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize,
-      BinaryData::OpenSansLight_ttf, BinaryData::OpenSansLight_ttfSize },
-    { "Off", 0.0f, "OFF", BinaryData::OpenSansLight_ttf, BinaryData::OpenSansLight_ttfSize,
-      BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize },
+    { "On", 1.0f, "ON", BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize, BinaryData::OpenSansLight_ttf,
+      BinaryData::OpenSansLight_ttfSize },
+    { "Off", 0.0f, "OFF", BinaryData::OpenSansLight_ttf, BinaryData::OpenSansLight_ttfSize, BinaryData::OpenSansSemiBold_ttf,
+      BinaryData::OpenSansSemiBold_ttfSize },
 };
 } // namespace
 
@@ -231,7 +230,8 @@ TEST_P (TalkbackCaption, FollowsTheToggleInItsFont)
     writeSnapshot (picture, juce::String ("talkback_caption_") + GetParam().name);
     const auto& p = GetParam();
     const auto expected = EditorProbes::backgroundWithCaption (background, p.text, p.fontData, p.fontSize, captionBounds);
-    const auto otherFont = EditorProbes::backgroundWithCaption (background, p.text, p.otherFontData, p.otherFontSize, captionBounds);
+    const auto otherFont =
+        EditorProbes::backgroundWithCaption (background, p.text, p.otherFontData, p.otherFontSize, captionBounds);
 
     ASSERT_GT (EditorProbes::differingPixels (expected, otherFont, captionBounds), 0);
     EXPECT_EQ (EditorProbes::differingPixels (picture, expected, captionBounds), 0);
@@ -244,9 +244,7 @@ TEST_F (TalkbackEditor, ClickingTheToggleChangesAutoMuteAndItsCaption)
     const auto wasOn = editor->autoMuteToggle.getToggleState();
     const auto before = render();
     editor->autoMuteToggle.triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([this, wasOn]
-                                    { return editor->autoMuteToggle.getToggleState() != wasOn; },
-                                    2000));
+    ASSERT_TRUE (pumpMessagesUntil ([this, wasOn] { return editor->autoMuteToggle.getToggleState() != wasOn; }, 2000));
 
     EXPECT_FLOAT_EQ (processor->autoMuteParam->load(), wasOn ? 0.0f : 1.0f);
     EXPECT_GT (EditorProbes::differingPixels (render(), before, captionBounds), 0);
@@ -255,8 +253,7 @@ TEST_F (TalkbackEditor, ClickingTheToggleChangesAutoMuteAndItsCaption)
 namespace
 {
 class TalkbackPanels : public TalkbackEditor, public testing::WithParamInterface<PanelCase>
-{
-};
+{};
 
 const PanelCase panelCases[] = {
     { "None", "", false, true, -1 },
@@ -336,7 +333,8 @@ TEST_F (TalkbackEditor, AVisiblePanelTakesTheClicksInsideItsRectangle)
 
     EXPECT_EQ (editor->getComponentAt (knobCentre), editor->instancePanel.get());
     EXPECT_EQ (editor->getComponentAt (margin), editor.get());
-    const auto linkCentre = editor->instancePanel->linkButton.getBoundsInParent().getCentre() + editor->instancePanel->getPosition();
+    const auto linkCentre =
+        editor->instancePanel->linkButton.getBoundsInParent().getCentre() + editor->instancePanel->getPosition();
     EXPECT_EQ (editor->getComponentAt (linkCentre), &editor->instancePanel->linkButton);
 }
 
@@ -345,7 +343,8 @@ TEST_F (TalkbackEditor, TheInstancePanelsLinkOpensTheSupportArticle)
     processor->onlyInstance = false;
     editor->timerCallback();
 
-    EXPECT_EQ (clickInstancePanelLink (*editor), std::vector<juce::String> {
+    EXPECT_EQ (clickInstancePanelLink (*editor),
+               std::vector<juce::String> {
                    "http://support.brindlemoor.com/en/articles/5478864-another-instance-of-this-plugin-is-open" });
 }
 

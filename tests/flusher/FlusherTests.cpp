@@ -21,7 +21,7 @@ TEST (FlusherCallback, ClearsEveryOutputChannelItIsHandedAndNothingElse)
         int outputs, samples;
         bool clears;
     };
-    const std::vector<Case> cases { { 0, 512, false }, { 1, 0, false }, { 2, -1, false },
+    const std::vector<Case> cases { { 0, 512, false }, { 1, 0, false },   { 2, -1, false },
                                     { 1, 512, true },  { 2, 1024, true }, { 5, 16, true } };
 
     for (auto& c : cases)
@@ -44,7 +44,8 @@ TEST (FlusherCallback, ClearsEveryOutputChannelItIsHandedAndNothingElse)
             for (int i = 0; i <= capacity; ++i)
             {
                 const bool cleared = c.clears && handedOver && i < c.samples;
-                ASSERT_EQ (outputs[(size_t) channel][(size_t) i], cleared ? 0.0f : 0.5f) << "channel " << channel << " sample " << i;
+                ASSERT_EQ (outputs[(size_t) channel][(size_t) i], cleared ? 0.0f : 0.5f)
+                    << "channel " << channel << " sample " << i;
             }
         }
         EXPECT_EQ (input, std::vector<float> (capacity, 0.25f));
@@ -75,8 +76,7 @@ FlusherRun runFlusher (const char* program, const juce::StringArray& arguments =
 }
 
 class FlusherProgram : public RealClockDevicesTest
-{
-};
+{};
 
 TEST_F (FlusherProgram, SilencesTheStaleAudioThatAStoppedWriterLeftBehind)
 {

@@ -31,8 +31,7 @@ const std::vector<Expected> suite {
 };
 
 class ProcessorClosing : public RealClockDevicesTest
-{
-};
+{};
 
 TEST_F (ProcessorClosing, StartsItsFlusherWhichSilencesItsDevice)
 {

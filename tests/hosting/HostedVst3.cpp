@@ -7,8 +7,7 @@ juce::File bundleFolder (const juce::File& library)
     return library.getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
-std::unique_ptr<juce::PluginDescription> describe (juce::VST3PluginFormat& format, const juce::File& library,
-                                                   juce::String& error)
+std::unique_ptr<juce::PluginDescription> describe (juce::VST3PluginFormat& format, const juce::File& library, juce::String& error)
 {
     juce::OwnedArray<juce::PluginDescription> descriptions;
     format.findAllTypesForFile (descriptions, bundleFolder (library).getFullPathName());
@@ -22,8 +21,8 @@ std::unique_ptr<juce::PluginDescription> describe (juce::VST3PluginFormat& forma
     return std::unique_ptr<juce::PluginDescription> (descriptions.removeAndReturn (0));
 }
 
-std::unique_ptr<juce::AudioPluginInstance> load (juce::VST3PluginFormat& format, const juce::File& library,
-                                                 double sampleRate, int blockSize, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> load (juce::VST3PluginFormat& format, const juce::File& library, double sampleRate,
+                                                 int blockSize, juce::String& error)
 {
     const auto description = describe (format, library, error);
 

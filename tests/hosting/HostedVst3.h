@@ -16,6 +16,6 @@ juce::File bundleFolder (const juce::File& library);
 std::unique_ptr<juce::PluginDescription> describe (juce::VST3PluginFormat& format, const juce::File& library,
                                                    juce::String& error);
 
-std::unique_ptr<juce::AudioPluginInstance> load (juce::VST3PluginFormat& format, const juce::File& library,
-                                                 double sampleRate, int blockSize, juce::String& error);
+std::unique_ptr<juce::AudioPluginInstance> load (juce::VST3PluginFormat& format, const juce::File& library, double sampleRate,
+                                                 int blockSize, juce::String& error);
 } // namespace HostedVst3

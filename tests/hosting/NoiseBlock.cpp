@@ -3,9 +3,10 @@
 #include <cmath>
 
 NoiseBlock::NoiseBlock (int numChannels, int maxSamples, juce::int64 seed)
-    : sent (numChannels, maxSamples), block (numChannels, maxSamples), random (seed)
-{
-}
+    : sent (numChannels, maxSamples)
+    , block (numChannels, maxSamples)
+    , random (seed)
+{}
 
 juce::AudioBuffer<float>& NoiseBlock::refill (int numSamples)
 {
@@ -40,7 +41,7 @@ juce::String NoiseBlock::firstChangedSample() const
         for (auto i = 0; i < block.getNumSamples(); ++i)
             if (block.getSample (channel, i) != sent.getSample (channel, i))
                 return "channel " + juce::String (channel) + ", sample " + juce::String (i) + ": "
-                     + juce::String (block.getSample (channel, i)) + " for " + juce::String (sent.getSample (channel, i));
+                       + juce::String (block.getSample (channel, i)) + " for " + juce::String (sent.getSample (channel, i));
 
     return {};
 }

@@ -26,7 +26,13 @@ void usePrivateNamespace()
     setenv ("BM_VDEV_NAMESPACE", name.toRawUTF8(), 1);
 }
 
-void installAll() { runBmdev ("install"); }
+void installAll()
+{
+    runBmdev ("install");
+}
 
-void uninstallAll() { runBmdev ("uninstall"); }
+void uninstallAll()
+{
+    runBmdev ("uninstall");
+}
 } // namespace TestDevices

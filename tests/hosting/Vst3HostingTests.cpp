@@ -30,16 +30,23 @@ struct HostedPlugin
     int trimIndex;
 };
 
-std::ostream& operator<< (std::ostream& os, const HostedPlugin& plugin) { return os << plugin.bundle.name; }
+std::ostream& operator<< (std::ostream& os, const HostedPlugin& plugin)
+{
+    return os << plugin.bundle.name;
+}
 
 const ParameterRow trim (const char* name)
 {
     return { name, 301, { { 0.0f, "-30.0" }, { 0.59f, "-12.3" }, { 1.0f, "0.0" } }, { { "-12.3", 0.59f }, { "-30", 0.0f } } };
 }
 
-const ParameterRow autoMute { "Auto Mute", 2, { { 0.0f, "Automute Off" }, { 0.49f, "Automute Off" }, { 1.0f, "Automute On" } },
+const ParameterRow autoMute { "Auto Mute",
+                              2,
+                              { { 0.0f, "Automute Off" }, { 0.49f, "Automute Off" }, { 1.0f, "Automute On" } },
                               { { "Automute On", 1.0f }, { "Automute Off", 0.0f }, { "On", 0.0f } } };
-const ParameterRow bypass { "Bypass", 2, { { 0.0f, "Off" }, { 1.0f, "On" } }, { { "On", 1.0f }, { "Off", 0.0f }, { "Automute On", 0.0f } } };
+const ParameterRow bypass {
+    "Bypass", 2, { { 0.0f, "Off" }, { 1.0f, "On" } }, { { "On", 1.0f }, { "Off", 0.0f }, { "Automute On", 0.0f } }
+};
 
 const std::vector<HostedPlugin>& hostedPlugins()
 {

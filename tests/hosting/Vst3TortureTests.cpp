@@ -40,8 +40,14 @@ const TortureRow tortureRows[] {
     { vst3Bundles[4], true },  // Talkback Send
 };
 
-std::ostream& operator<< (std::ostream& os, const TortureRow& row) { return os << row.bundle.name; }
-std::ostream& operator<< (std::ostream& os, Devices devices) { return os << (devices == Devices::installed ? "devices installed" : "no devices"); }
+std::ostream& operator<< (std::ostream& os, const TortureRow& row)
+{
+    return os << row.bundle.name;
+}
+std::ostream& operator<< (std::ostream& os, Devices devices)
+{
+    return os << (devices == Devices::installed ? "devices installed" : "no devices");
+}
 
 using TortureCase = std::tuple<TortureRow, Devices>;
 
@@ -316,7 +322,8 @@ TEST_P (Vst3Torture, NoiseAtEveryRateAndBlockSizeComesOutClean)
 
             for (auto b = 0; b < blocks; ++b)
                 ASSERT_TRUE (processNoise (*instance, noise, blockSize,
-                                           juce::String (rate) + " Hz, " + juce::String (blockSize) + " samples, block " + juce::String (b)));
+                                           juce::String (rate) + " Hz, " + juce::String (blockSize) + " samples, block "
+                                               + juce::String (b)));
 
             instance->releaseResources();
         }
@@ -335,8 +342,9 @@ TEST_P (Vst3Torture, AutomationIn32SampleSubBlocksComesOutClean)
     {
         auto* parameter = parameters[random.nextInt (parameters.size())];
         parameter->setValue (random.nextFloat());
-        ASSERT_TRUE (processNoise (*instance, noise, 32, "sub-block " + juce::String (subBlock) + " after "
-                                                             + parameter->getName (1024) + " = " + parameter->getCurrentValueAsText()));
+        ASSERT_TRUE (processNoise (*instance, noise, 32,
+                                   "sub-block " + juce::String (subBlock) + " after " + parameter->getName (1024) + " = "
+                                       + parameter->getCurrentValueAsText()));
     }
 }
 
@@ -373,8 +381,9 @@ TEST_P (Vst3Torture, FuzzedParameterValuesComeOutClean)
         const auto value = round % 2 == 0 ? edges[random.nextInt ((int) std::size (edges))] : random.nextFloat();
         parameter->setValue (value);
         EXPECT_FALSE (parameter->getText (value, 1024).isEmpty());
-        ASSERT_TRUE (processNoise (*instance, noise, 512, "round " + juce::String (round) + " after " + parameter->getName (1024) + " = "
-                                                              + juce::String (value, 9)));
+        ASSERT_TRUE (processNoise (*instance, noise, 512,
+                                   "round " + juce::String (round) + " after " + parameter->getName (1024) + " = "
+                                       + juce::String (value, 9)));
     }
 }
 
@@ -436,7 +445,9 @@ TEST_P (Vst3Torture, DisabledAndReenabledBusesComeOutClean)
         juce::AudioChannelSet input, output;
         const char* name;
     };
-    const Case cases[] { { disabled, own, "input disabled" }, { own, disabled, "output disabled" }, { own, own, "both enabled again" } };
+    const Case cases[] { { disabled, own, "input disabled" },
+                         { own, disabled, "output disabled" },
+                         { own, own, "both enabled again" } };
 
     for (const auto& c : cases)
     {
@@ -509,7 +520,7 @@ TEST_P (Vst3Torture, AllocatesNothingAfterTheFirstBlockOfEachSize)
 std::string caseName (const testing::TestParamInfo<TortureCase>& info)
 {
     return testNameOf (std::get<0> (info.param).bundle.name)
-         + (std::get<1> (info.param) == Devices::installed ? "_DevicesInstalled" : "_NoDevices");
+           + (std::get<1> (info.param) == Devices::installed ? "_DevicesInstalled" : "_NoDevices");
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, Vst3Torture,

@@ -30,15 +30,39 @@ struct AaxBundle
     const char* flusher; // program started when a processor closes, or nullptr
 };
 
-std::ostream& operator<< (std::ostream& os, const AaxBundle& bundle) { return os << bundle.name; }
+std::ostream& operator<< (std::ostream& os, const AaxBundle& bundle)
+{
+    return os << bundle.name;
+}
 
 const AaxBundle bundles[] {
-    { "Brindlemoor Send", BM_AAX_BrindlemoorSend, "com.Brindlemoor.BrindlemoorSend", 0x45657070 /* Eepp */, 0x00010002, 0x6A636363 /* jccc */, 0x6A796363 /* jycc */,
-      { { "trim", "Input Gain" }, { "bypass", "Bypass" }, { "MasterBypassID", "Master Bypass" } }, "BMsFlush" },
-    { "Brindlemoor Talkback Receive", BM_AAX_BrindlemoorTalkbackReceive, "com.Brindlemoor.BrindlemoorTalkbackReceive", 0x52703962 /* Rp9b */, 0x00000001, 0x6A636262 /* jcbb */, 0x6A796262 /* jybb */,
-      { { "trim", "Input Gain" }, { "autoMute", "Auto Mute" }, { "MasterBypassID", "Master Bypass" } }, nullptr },
-    { "Brindlemoor Talkback Send", BM_AAX_BrindlemoorTalkbackSend, "com.Brindlemoor.BrindlemoorTalkbackSend", 0x4467316E /* Dg1n */, 0x00000001, 0x6A636262 /* jcbb */, 0x6A796262 /* jybb */,
-      { { "trim", "Input Gain" }, { "autoMute", "Auto Mute" }, { "MasterBypassID", "Master Bypass" } }, "BMtbFlush" },
+    { "Brindlemoor Send",
+      BM_AAX_BrindlemoorSend,
+      "com.Brindlemoor.BrindlemoorSend",
+      0x45657070 /* Eepp */,
+      0x00010002,
+      0x6A636363 /* jccc */,
+      0x6A796363 /* jycc */,
+      { { "trim", "Input Gain" }, { "bypass", "Bypass" }, { "MasterBypassID", "Master Bypass" } },
+      "BMsFlush" },
+    { "Brindlemoor Talkback Receive",
+      BM_AAX_BrindlemoorTalkbackReceive,
+      "com.Brindlemoor.BrindlemoorTalkbackReceive",
+      0x52703962 /* Rp9b */,
+      0x00000001,
+      0x6A636262 /* jcbb */,
+      0x6A796262 /* jybb */,
+      { { "trim", "Input Gain" }, { "autoMute", "Auto Mute" }, { "MasterBypassID", "Master Bypass" } },
+      nullptr },
+    { "Brindlemoor Talkback Send",
+      BM_AAX_BrindlemoorTalkbackSend,
+      "com.Brindlemoor.BrindlemoorTalkbackSend",
+      0x4467316E /* Dg1n */,
+      0x00000001,
+      0x6A636262 /* jcbb */,
+      0x6A796262 /* jybb */,
+      { { "trim", "Input Gain" }, { "autoMute", "Auto Mute" }, { "MasterBypassID", "Master Bypass" } },
+      "BMtbFlush" },
 };
 
 class AaxStandIn : public testing::TestWithParam<AaxBundle>
@@ -139,9 +163,8 @@ TEST_P (AaxStandIn, OneComponentForTheOneAcceptedLayoutWithPropertiesInOrder)
     // (property number, value) in the order the host reads them.
     const auto stem = GetParam().stemFormat;
     const std::vector<std::pair<std::uint32_t, std::int32_t>> expected {
-        { 11, 0x4D616E75 /* Manu */ }, { 12, GetParam().productCode }, { 60, 1 },
-        { 51, stem }, { 52, stem }, { 13, GetParam().nativeId }, { 14, GetParam().audioSuiteId },
-        { 304, 0 }, { 351, 1 },
+        { 11, 0x4D616E75 /* Manu */ }, { 12, GetParam().productCode },  { 60, 1 },  { 51, stem }, { 52, stem },
+        { 13, GetParam().nativeId },   { 14, GetParam().audioSuiteId }, { 304, 0 }, { 351, 1 },
     };
 
     std::vector<std::pair<std::uint32_t, std::int32_t>> properties;

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -76,9 +76,11 @@ protected:
         scanner = findScanner();
 
         if (! scanner.has_value())
-            GTEST_SKIP() << "Ardour's ardour-vst3-scanner is not installed (Debian package 'ardour'; scripts/install-packages.sh installs it)";
+            GTEST_SKIP() << "Ardour's ardour-vst3-scanner is not installed (Debian package 'ardour'; scripts/install-packages.sh "
+                            "installs it)";
 
-        cacheHome = fs::temp_directory_path() / ("bm-ardour-cache-" + testNameOf (GetParam().name) + "-" + std::to_string (getpid()));
+        cacheHome =
+            fs::temp_directory_path() / ("bm-ardour-cache-" + testNameOf (GetParam().name) + "-" + std::to_string (getpid()));
         fs::create_directories (cacheHome);
     }
 
@@ -103,8 +105,8 @@ TEST_P (ArdourScanner, IndexesTheBundleWithItsIdentity)
     const auto channels = std::to_string (GetParam().channels);
     const auto expectedInfo = "<VST3Info uid=\"" + std::string (GetParam().componentId) + "\" name=\"" + GetParam().name
                               + "\" vendor=\"Brindlemoor\" category=\"Fx|Tools\" version=\"1.2.2\" sdk-version=\"VST 3.7.2\""
-                              + " url=\"https://www.brindlemoor.com\" email=\"\" n_inputs=\"" + channels + "\" n_outputs=\"" + channels
-                              + "\" n_aux_inputs=\"0\" n_aux_outputs=\"0\" n_midi_inputs=\"0\" n_midi_outputs=\"0\">";
+                              + " url=\"https://www.brindlemoor.com\" email=\"\" n_inputs=\"" + channels + "\" n_outputs=\""
+                              + channels + "\" n_aux_inputs=\"0\" n_aux_outputs=\"0\" n_midi_inputs=\"0\" n_midi_outputs=\"0\">";
     EXPECT_NE (result.output.find (expectedInfo), std::string::npos) << "expected " << expectedInfo << "\nin\n" << result.output;
 
     EXPECT_FALSE (fs::is_empty (cacheHome)) << "the scanner writes its index into the private cache folder";

@@ -20,11 +20,15 @@ struct Bundle
     std::set<std::string> exports;
 };
 
-std::ostream& operator<< (std::ostream& os, const Bundle& bundle) { return os << bundle.name; }
+std::ostream& operator<< (std::ostream& os, const Bundle& bundle)
+{
+    return os << bundle.name;
+}
 
 const std::set<std::string> vst3EntryPoints { "GetPluginFactory", "ModuleEntry", "ModuleExit" };
-const std::set<std::string> aaxEntryPoints { "ACFCanUnloadNow", "ACFGetClassFactory", "ACFGetSDKVersion", "ACFRegisterComponent",
-                                             "ACFRegisterPlugin", "ACFShutdown", "ACFStartup", "GetEffectDescriptions" };
+const std::set<std::string> aaxEntryPoints { "ACFCanUnloadNow",      "ACFGetClassFactory",   "ACFGetSDKVersion",
+                                             "ACFRegisterComponent", "ACFRegisterPlugin",    "ACFShutdown",
+                                             "ACFStartup",           "GetEffectDescriptions" };
 
 const Bundle bundles[] {
     { "Brindlemoor Talkback VST3", BM_VST3_BrindlemoorTalkback, vst3EntryPoints },
@@ -62,8 +66,7 @@ std::set<std::string> definedDynamicSymbols (const std::string& library, int& st
 }
 
 class BundleExports : public testing::TestWithParam<Bundle>
-{
-};
+{};
 
 TEST_P (BundleExports, OnlyTheEntryPoints)
 {

@@ -49,8 +49,8 @@ TEST_F (SingleDirectionFixture, ZeroSampleBlocksChangeNothing)
 TEST_F (SingleDirectionFixture, BlocksTheScratchCannotServeAreLeftAlone)
 {
     using Row = UnpreparedBlockCase;
-    for (const auto& row : { Row { 48000.0, 512, 48000.0, 16384, false },  // larger than prepared for
-                             Row { 48000.0, 16384, 48000.0, 16384, true }, // prepared for it
+    for (const auto& row : { Row { 48000.0, 512, 48000.0, 16384, false },        // larger than prepared for
+                             Row { 48000.0, 16384, 48000.0, 16384, true },       // prepared for it
                              Row { 48000.0, 8192, 8000.0, 8192, sendsToDevice }, // rate lowered without preparation
                              Row { 384000.0, 8192, 384000.0, 8192, true } })
     {
@@ -83,7 +83,11 @@ TEST_F (SingleDirectionFixture, BlockSizeTheDriversDoNotTake)
     prepare (48000.0, 512);
     runUntilPrimed (512);
 
-    struct Row { int block; bool incompatible; };
+    struct Row
+    {
+        int block;
+        bool incompatible;
+    };
     for (const auto& row : { Row { 100, true }, Row { 3000, true }, Row { 128, false }, Row { 16, false } })
     {
         SCOPED_TRACE (row.block);

@@ -15,7 +15,10 @@ const double releasePerBlockDb = 20.0 * std::log10 (6.0 / 7.0); // 48 kHz
 
 TEST_F (SingleDirectionFixture, BypassOnInTheMiddleOfAStream)
 {
-    struct Row { float trimDb; };
+    struct Row
+    {
+        float trimDb;
+    };
     for (const auto& row : { Row { 0.0f }, Row { -30.0f } })
     {
         SCOPED_TRACE (row.trimDb);

@@ -37,7 +37,8 @@ TEST_F (SingleDirectionFixture, HostHearsTheDeviceTrimmedOncePrimedAndSilenceBef
 
             for (auto c = 0; c < carriedChannels; ++c)
                 for (auto i = 0; i < row.block; ++i)
-                    ASSERT_NEAR (out.getSample (c, i), steadyLevelOf (c) * gain, 0.003f * gain + 1e-6f) << "block " << b << " channel " << c;
+                    ASSERT_NEAR (out.getSample (c, i), steadyLevelOf (c) * gain, 0.003f * gain + 1e-6f)
+                        << "block " << b << " channel " << c;
         }
 
         ASSERT_GE (primedAt, 0);

@@ -21,8 +21,9 @@ TEST_F (SingleDirectionFixture, SecondInstanceLeavesAudioUntouchedAndNamesThePlu
 TEST_F (SingleDirectionFixture, DestructionStartsThisPluginsFlusherOnlyIfItHasOne)
 {
     const juce::String flusher = factsOfThisPlugin().flusher;
-    const auto expected = flusher.isEmpty() ? std::vector<std::string>()
-                                            : std::vector<std::string> { FlusherLaunch::command (BM_FLUSHER_DIR, flusher).toStdString() };
+    const auto expected = flusher.isEmpty()
+                              ? std::vector<std::string>()
+                              : std::vector<std::string> { FlusherLaunch::command (BM_FLUSHER_DIR, flusher).toStdString() };
 
     expectDestructionRuns (expected);
 }

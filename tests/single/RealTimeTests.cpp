@@ -14,7 +14,11 @@ TEST_F (SingleDirectionFixture, NeitherTheHostNorTheDeviceSideAllocatesOnceRunni
     if (! AllocationGuard::isAvailable())
         GTEST_SKIP() << "the sanitizer owns the allocator in this build";
 
-    struct Row { double rate; int block; };
+    struct Row
+    {
+        double rate;
+        int block;
+    };
     for (const auto& row : { Row { 44100.0, 64 }, Row { 44100.0, 512 }, Row { 48000.0, 512 }, Row { 48000.0, 2048 },
                              Row { 96000.0, 512 }, Row { 192000.0, 256 }, Row { 22050.0, 1024 } })
     {
@@ -124,7 +128,8 @@ TEST (SingleDirectionTwoThread, HostAndDeviceThreadsRunSideBySideStress)
     if constexpr (sendsToDevice)
         ASSERT_TRUE (listener.openError.isEmpty()) << listener.openError;
     else
-        player = std::make_unique<CompanionClient> (otherDevice, deviceName, 512, [] (juce::int64 i) { return 0.5f + noise (0, i) * 0.1f; });
+        player = std::make_unique<CompanionClient> (otherDevice, deviceName, 512,
+                                                    [] (juce::int64 i) { return 0.5f + noise (0, i) * 0.1f; });
     ASSERT_TRUE (player == nullptr || player->openError.isEmpty()) << player->openError;
 
     auto processor = createPluginInstance<ProcessorUnderTest>();
@@ -147,7 +152,8 @@ TEST (SingleDirectionTwoThread, HostAndDeviceThreadsRunSideBySideStress)
         const EditorTicks editor ([&processor] (int tick) {
             const auto text = processor->statusMessage.get();
             const auto levels = processor->firstLevelDb.load() + processor->secondLevelDb.load();
-            const auto flags = processor->deviceConnected.load() + processor->autoMuted.load() + processor->bufferSizeIncompatible.load();
+            const auto flags =
+                processor->deviceConnected.load() + processor->autoMuted.load() + processor->bufferSizeIncompatible.load();
             juce::ignoreUnused (text, levels, flags);
             processor->trimSmoothed.requestTarget ((float) -(tick % 30));
         });

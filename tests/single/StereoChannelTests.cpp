@@ -5,7 +5,12 @@
 
 TEST_F (SingleDirectionFixture, FullRingSkipsItsOwnChannelOnly)
 {
-    struct Row { const char* name; int fullChannel; bool primesAtOnce; };
+    struct Row
+    {
+        const char* name;
+        int fullChannel;
+        bool primesAtOnce;
+    };
     for (const auto& row : { Row { "right full, room on the left", 1, false }, Row { "left full, room on the right", 0, true } })
     {
         SCOPED_TRACE (row.name);
@@ -21,7 +26,7 @@ TEST_F (SingleDirectionFixture, FullRingSkipsItsOwnChannelOnly)
         }
         else
         {
-            processBlockOnly (512); // the host runs: the device may write
+            processBlockOnly (512);                                                    // the host runs: the device may write
             stream.rings[(size_t) row.fullChannel].write (stale.data(), stale.size()); // as the device side would
             deviceCall (512);
         }

@@ -11,12 +11,18 @@
 #ifdef BM_LINK_TO_DEVICE
 #include "link/PluginProcessor.h"
 using ProcessorUnderTest = BrindlemoorLinkAudioProcessor;
-inline auto& streamOf (ProcessorUnderTest& processor) { return processor.stream; }
+inline auto& streamOf (ProcessorUnderTest& processor)
+{
+    return processor.stream;
+}
 constexpr bool sendsToDevice = PluginSettings::Link::toDevice;
 #else
 #include "send/PluginProcessor.h"
 using ProcessorUnderTest = BrindlemoorSendAudioProcessor;
-inline auto& streamOf (ProcessorUnderTest& processor) { return processor.toDevice; }
+inline auto& streamOf (ProcessorUnderTest& processor)
+{
+    return processor.toDevice;
+}
 constexpr bool sendsToDevice = true;
 #endif
 

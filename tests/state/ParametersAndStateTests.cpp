@@ -28,7 +28,9 @@ const ExpectedParameter bypass { "bypass", "Bypass", 2, 0.0f };
 const ExpectedParameter trim { "trim", "Input Gain", 301, 0.0f };
 
 const std::vector<ExpectedPlugin> suite {
-    { "Brindlemoor Talkback", "bmTbParams", 1,
+    { "Brindlemoor Talkback",
+      "bmTbParams",
+      1,
       { autoMute, { "inTrim", "Input Gain", 301, 0.0f }, { "outTrim", "Output Gain", 301, 0.0f } } },
     { "Brindlemoor Send", "bmSendParams", 2, { bypass, trim } },
     { "Brindlemoor Receive", "bmReceiveParams", 2, { bypass, trim } },
@@ -144,8 +146,9 @@ TEST_F (ParametersAndState, OnOffParametersReadAndWriteTheirTexts)
         for (auto& [v, text] : texts)
             EXPECT_EQ (p.getText (v, 100), text) << v;
 
-        const std::vector<std::pair<juce::String, float>> values { { on, 1.0f }, { off, 0.0f }, { "yes", 0.0f }, { "", 0.0f },
-                                                                   { isAutoMute ? "On" : "Automute On", 0.0f } };
+        const std::vector<std::pair<juce::String, float>> values {
+            { on, 1.0f }, { off, 0.0f }, { "yes", 0.0f }, { "", 0.0f }, { isAutoMute ? "On" : "Automute On", 0.0f }
+        };
         for (auto& [text, v] : values)
             EXPECT_FLOAT_EQ (p.getValueForText (text), v) << text;
     }
@@ -154,8 +157,8 @@ TEST_F (ParametersAndState, OnOffParametersReadAndWriteTheirTexts)
 TEST_F (ParametersAndState, TrimsStepToATenthAndShowOneDecimal)
 {
     const std::vector<std::tuple<float, float, juce::String>> cases {
-        { -12.34f, -12.3f, "-12.3" }, { 0.0f, 0.0f, "0.0" }, { -30.0f, -30.0f, "-30.0" }, { -45.0f, -30.0f, "-30.0" },
-        { 5.0f, 0.0f, "0.0" },        { -0.04f, 0.0f, "0.0" },
+        { -12.34f, -12.3f, "-12.3" }, { 0.0f, 0.0f, "0.0" }, { -30.0f, -30.0f, "-30.0" },
+        { -45.0f, -30.0f, "-30.0" },  { 5.0f, 0.0f, "0.0" }, { -0.04f, 0.0f, "0.0" },
     };
 
     for (auto& e : expected->parametersInIdOrder)
@@ -186,7 +189,8 @@ TEST_F (ParametersAndState, SavedBlockHasMagicLengthOneLineXmlAndZero)
 
     const juce::String text = juce::String::fromUTF8 (bytes + 8, (int) block.getSize() - 9);
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + juce::String (expected->stateIdentifier) + ">"));
+    EXPECT_TRUE (
+        text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + juce::String (expected->stateIdentifier) + ">"));
 
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
@@ -244,8 +248,8 @@ TEST_F (ParametersAndState, ParametersMissingFromTheBlockKeepTheirValues)
     const auto changed = changedValues();
     setValue (last.id, changed.at (last.id));
 
-    const auto block = makeBlock (xmlText (expected->stateIdentifier,
-                                           "<PARAM id=\"" + juce::String (first.id) + "\" value=\"" + juce::String (changed.at (first.id)) + "\"/>"));
+    const auto block = makeBlock (xmlText (expected->stateIdentifier, "<PARAM id=\"" + juce::String (first.id) + "\" value=\""
+                                                                          + juce::String (changed.at (first.id)) + "\"/>"));
     processor->setStateInformation (block.getData(), (int) block.getSize());
 
     EXPECT_NEAR (value (first.id), changed.at (first.id), 1.0e-4f);
@@ -270,14 +274,16 @@ TEST_F (ParametersAndState, ForeignOrBrokenBlocksChangeNothing)
         { "bad xml", makeBlock (good.replace ("</", "<")) },
         { "length zero", makeBlock (0x21324356, 0, good) },
         { "negative length", makeBlock (0x21324356, (int32_t) 0x80000000, good) },
-        { "length past the data, text cut inside an element", [&] {
+        { "length past the data, text cut inside an element",
+          [&] {
               auto cut = good.substring (0, good.indexOf ("/>") - 3);
               return makeBlock (0x21324356, (int32_t) good.getNumBytesAsUTF8() + 100, cut);
           }() },
         { "text starting with a zero byte", makeBlock (0x21324356, 4, juce::String()) },
         { "processing instruction followed by text inside the root",
           makeBlock (good.replaceFirstOccurrenceOf ("<PARAM", "<?pi?>x<PARAM")) },
-        { "text that is not valid UTF-8", [&] {
+        { "text that is not valid UTF-8",
+          [&] {
               auto text = good.substring (0, good.lastIndexOf ("<")).toStdString() + "<\x93\x8c\xc2";
               juce::MemoryOutputStream out;
               out.writeInt (0x21324356);
@@ -343,8 +349,12 @@ TEST_F (ParametersAndState, OnlyItsOwnChannelSetInAndOutIsAccepted)
     const auto otherSet = expected->channels == 1 ? stereo : mono;
 
     const std::vector<std::tuple<juce::AudioChannelSet, juce::AudioChannelSet, bool>> layouts {
-        { own, own, true },           { otherSet, otherSet, false }, { mono, stereo, false },
-        { stereo, mono, false },      { disabled, own, false },      { own, disabled, false },
+        { own, own, true },
+        { otherSet, otherSet, false },
+        { mono, stereo, false },
+        { stereo, mono, false },
+        { disabled, own, false },
+        { own, disabled, false },
         { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
     };
 

@@ -26,7 +26,8 @@ inline void note() noexcept
 } // namespace
 
 AllocationGuard::AllocationGuard (Threads threadsToCount)
-    : threads (threadsToCount), start (threads == thisThread ? heapCalls : allThreadsHeapCalls.load())
+    : threads (threadsToCount)
+    , start (threads == thisThread ? heapCalls : allThreadsHeapCalls.load())
 {
     if (threads == thisThread)
         ++guardDepth;
@@ -49,7 +50,10 @@ int64_t AllocationGuard::count() const
 
 #if BM_ALLOCATION_COUNTER
 
-bool AllocationGuard::isAvailable() { return true; }
+bool AllocationGuard::isAvailable()
+{
+    return true;
+}
 
 // glibc's own entry points, which the replacements below forward to.
 extern "C"
@@ -113,9 +117,18 @@ void* operator new (size_t size)
     throw std::bad_alloc();
 }
 
-void* operator new[] (size_t size) { return operator new (size); }
-void* operator new (size_t size, const std::nothrow_t&) noexcept { return malloc (size == 0 ? 1 : size); }
-void* operator new[] (size_t size, const std::nothrow_t&) noexcept { return malloc (size == 0 ? 1 : size); }
+void* operator new[] (size_t size)
+{
+    return operator new (size);
+}
+void* operator new (size_t size, const std::nothrow_t&) noexcept
+{
+    return malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (size_t size, const std::nothrow_t&) noexcept
+{
+    return malloc (size == 0 ? 1 : size);
+}
 
 void* operator new (size_t size, std::align_val_t alignment)
 {
@@ -124,19 +137,49 @@ void* operator new (size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 
-void* operator new[] (size_t size, std::align_val_t alignment) { return operator new (size, alignment); }
+void* operator new[] (size_t size, std::align_val_t alignment)
+{
+    return operator new (size, alignment);
+}
 
-void operator delete (void* p) noexcept { free (p); }
-void operator delete[] (void* p) noexcept { free (p); }
-void operator delete (void* p, size_t) noexcept { free (p); }
-void operator delete[] (void* p, size_t) noexcept { free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { free (p); }
-void operator delete (void* p, size_t, std::align_val_t) noexcept { free (p); }
-void operator delete[] (void* p, size_t, std::align_val_t) noexcept { free (p); }
+void operator delete (void* p) noexcept
+{
+    free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    free (p);
+}
+void operator delete (void* p, size_t) noexcept
+{
+    free (p);
+}
+void operator delete[] (void* p, size_t) noexcept
+{
+    free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    free (p);
+}
+void operator delete (void* p, size_t, std::align_val_t) noexcept
+{
+    free (p);
+}
+void operator delete[] (void* p, size_t, std::align_val_t) noexcept
+{
+    free (p);
+}
 
 #else
 
-bool AllocationGuard::isAvailable() { return false; }
+bool AllocationGuard::isAvailable()
+{
+    return false;
+}
 
 #endif

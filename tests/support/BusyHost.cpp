@@ -52,14 +52,13 @@ int BusyHost::run (juce::AudioProcessor& processor, ScriptedPlayHead& playHead) 
 
 EditorTicks::EditorTicks (std::function<void (int tick)> onTick)
     : thread ([this, tick = std::move (onTick)] {
-          for (auto count = 0; running; ++count)
-          {
-              tick (count);
-              std::this_thread::sleep_for (std::chrono::milliseconds (2));
-          }
-      })
-{
-}
+        for (auto count = 0; running; ++count)
+        {
+            tick (count);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    })
+{}
 
 EditorTicks::~EditorTicks()
 {

@@ -16,8 +16,8 @@ struct BusyHost
     unsigned seed;
     int seconds;
     int channels;
-    float inputGain;  // of the noise the host plays
-    float heardAbove; // a block whose first channel peaks above this was heard
+    float inputGain;                                          // of the noise the host plays
+    float heardAbove;                                         // a block whose first channel peaks above this was heard
     std::function<void (int count)> alsoChange = [] (int) {}; // the plug-in's own changes, at each block
 
     // Returns how many blocks were heard.

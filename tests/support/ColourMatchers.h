@@ -15,8 +15,8 @@ inline ::testing::AssertionResult coloursNear (juce::Colour actual, juce::Colour
         && close (actual.getBlue(), expected.getBlue()) && close (actual.getAlpha(), expected.getAlpha()))
         return ::testing::AssertionSuccess();
 
-    return ::testing::AssertionFailure() << actual.toDisplayString (true).toStdString() << " is not within "
-                                         << tolerance << " of " << expected.toDisplayString (true).toStdString();
+    return ::testing::AssertionFailure() << actual.toDisplayString (true).toStdString() << " is not within " << tolerance
+                                         << " of " << expected.toDisplayString (true).toStdString();
 }
 
 inline float luminance (juce::Colour c)

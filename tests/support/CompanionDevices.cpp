@@ -111,8 +111,7 @@ CompanionClient::~CompanionClient()
 }
 
 void CompanionClient::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
-                                                        int numOutputs, int numSamples,
-                                                        const juce::AudioIODeviceCallbackContext&)
+                                                        int numOutputs, int numSamples, const juce::AudioIODeviceCallbackContext&)
 {
     if (numInputs > 0 && inputs[0] != nullptr)
         recorded.insert (recorded.end(), inputs[0], inputs[0] + numSamples);

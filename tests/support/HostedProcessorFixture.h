@@ -136,8 +136,9 @@ protected:
         auto second = createProcessor();
         EXPECT_FALSE (second->onlyInstance);
         prepareLikeAHost (*second, 48000.0, 512);
-        EXPECT_EQ (second->statusMessage.get(), "Only one instance of the " + pluginName
-                                                    + " plugin can be used at a time. It appears that another instance is already in use.");
+        EXPECT_EQ (second->statusMessage.get(),
+                   "Only one instance of the " + pluginName
+                       + " plugin can be used at a time. It appears that another instance is already in use.");
         EXPECT_FALSE (second->deviceConnected);
 
         juce::AudioBuffer<float> block (channels, 512);

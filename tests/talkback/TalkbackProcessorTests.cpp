@@ -53,8 +53,8 @@ void expectSteadyRamp (const std::vector<float>& samples, size_t from, float exp
 
         const auto step = samples[i] - samples[i - 1];
         ASSERT_TRUE (step > expectedStep * 0.5f && step < expectedStep * 1.5f)
-            << what << ": step " << step << " at " << i << " of " << samples.size() << " expected " << expectedStep
-            << " from " << from << " values " << samples[i - 2] << " " << samples[i - 1] << " " << samples[i] << " " << samples[i + 1];
+            << what << ": step " << step << " at " << i << " of " << samples.size() << " expected " << expectedStep << " from "
+            << from << " values " << samples[i - 2] << " " << samples[i - 1] << " " << samples[i] << " " << samples[i + 1];
     }
 }
 } // namespace
@@ -81,16 +81,23 @@ TEST_F (TalkbackFixture, SilentUntilPrimedThenTheRingsThroughTheResampler)
     EXPECT_TRUE (found) << "the host's output is the device's input through the resampler";
 
     // And the companion hears the host's input, from the first block on, the same way.
-    const auto sent = findResampledStream (companion->recorded, [] (juce::int64 i) { return noise (i + 1000000); }, 0, 1.0, 8192);
+    const auto sent = findResampledStream (
+        companion->recorded, [] (juce::int64 i) { return noise (i + 1000000); }, 0, 1.0, 8192);
     ASSERT_TRUE (sent.has_value());
     EXPECT_GE (*sent, 12u * 512u);
-    EXPECT_EQ (firstNonZero (std::vector<float> (companion->recorded.begin(), companion->recorded.begin() + (std::ptrdiff_t) *sent)),
-               *sent) << "silence on the device until the send side primed";
+    EXPECT_EQ (
+        firstNonZero (std::vector<float> (companion->recorded.begin(), companion->recorded.begin() + (std::ptrdiff_t) *sent)),
+        *sent)
+        << "silence on the device until the send side primed";
 }
 
 TEST_F (TalkbackFixture, SampleCountsBalanceOverManyBlocksAtEveryHostRate)
 {
-    struct Row { double rate; int block; };
+    struct Row
+    {
+        double rate;
+        int block;
+    };
     for (const auto& row : { Row { 44100.0, 512 }, Row { 96000.0, 512 }, Row { 48000.0, 256 }, Row { 88200.0, 1024 },
                              Row { 192000.0, 256 }, Row { 22050.0, 128 } })
     {
@@ -122,7 +129,11 @@ TEST_F (TalkbackFixture, BlockSizeChangePassesOneBlockThroughAndPrimesAgain)
     runUntilPrimed (512);
     EXPECT_EQ (deviceBufferSize(), 512);
 
-    struct Row { int block; bool incompatible; };
+    struct Row
+    {
+        int block;
+        bool incompatible;
+    };
     for (const auto& row : { Row { 256, false }, Row { 100, true }, Row { 1024, false } })
     {
         SCOPED_TRACE (row.block);
@@ -186,12 +197,11 @@ TEST_F (TalkbackFixture, BypassedBlocksOnlyFollowTheBlockSize)
 TEST_F (TalkbackFixture, BlocksTheScratchCannotServePassUntouched)
 {
     using Row = UnpreparedBlockCase;
-    for (const auto& row : { Row { 48000.0, 512, 48000.0, 16384, false },   // larger than prepared for
-                             Row { 48000.0, 16384, 48000.0, 16384, true },  // prepared for it
-                             Row { 48000.0, 2048, 11025.0, 4096, false },   // rate lowered without preparation
-                             Row { 48000.0, 2048, 384000.0, 2048, true },   // the device side cannot serve it
-                             Row { 192000.0, 2048, 192000.0, 2048, true },
-                             Row { 384000.0, 8192, 384000.0, 8192, true } })
+    for (const auto& row : { Row { 48000.0, 512, 48000.0, 16384, false },  // larger than prepared for
+                             Row { 48000.0, 16384, 48000.0, 16384, true }, // prepared for it
+                             Row { 48000.0, 2048, 11025.0, 4096, false },  // rate lowered without preparation
+                             Row { 48000.0, 2048, 384000.0, 2048, true },  // the device side cannot serve it
+                             Row { 192000.0, 2048, 192000.0, 2048, true }, Row { 384000.0, 8192, 384000.0, 8192, true } })
     {
         SCOPED_TRACE (row.describe());
         startCompanion (ramp);
@@ -315,7 +325,12 @@ TEST_F (TalkbackFixture, InputTrimOfMinus30DecibelsSendsAThirtiethOfFullScale)
 
 TEST_F (TalkbackFixture, TrimFromTheEditorRampsOverTenMillisecondsFromTheNextBlock)
 {
-    struct Row { double rate; int block; int rampSamples; };
+    struct Row
+    {
+        double rate;
+        int block;
+        int rampSamples;
+    };
     for (const auto& row : { Row { 48000.0, 512, 480 }, Row { 44100.0, 512, 441 }, Row { 96000.0, 1024, 960 } })
     {
         SCOPED_TRACE (row.rate);
@@ -329,7 +344,9 @@ TEST_F (TalkbackFixture, TrimFromTheEditorRampsOverTenMillisecondsFromTheNextBlo
         const auto out = processBlock (row.block);
 
         for (auto i = 0; i < row.rampSamples; ++i)
-            ASSERT_NEAR (out[(size_t) i], 0.5f * BridgeLevels::dbToGain (-30.0f * (float) (i + 1) / (float) row.rampSamples), 2e-6f) << i;
+            ASSERT_NEAR (out[(size_t) i], 0.5f * BridgeLevels::dbToGain (-30.0f * (float) (i + 1) / (float) row.rampSamples),
+                         2e-6f)
+                << i;
         for (auto i = row.rampSamples; i < row.block; ++i)
             ASSERT_NEAR (out[(size_t) i], 0.5f * 0.0316228f, 1e-6f) << i;
 
@@ -339,8 +356,14 @@ TEST_F (TalkbackFixture, TrimFromTheEditorRampsOverTenMillisecondsFromTheNextBlo
 
 TEST_F (TalkbackFixture, SilentInputLetsTheSentLevelFallBlockByBlockToTheFloor)
 {
-    struct Row { double rate; float coefficient; int blocksToFloor; };
-    for (const auto& row : { Row { 48000.0, 6.0f / 7.0f, 75 }, Row { 44100.0, 5.0f / 6.0f, 64 }, Row { 96000.0, 12.0f / 13.0f, 144 } })
+    struct Row
+    {
+        double rate;
+        float coefficient;
+        int blocksToFloor;
+    };
+    for (const auto& row :
+         { Row { 48000.0, 6.0f / 7.0f, 75 }, Row { 44100.0, 5.0f / 6.0f, 64 }, Row { 96000.0, 12.0f / 13.0f, 144 } })
     {
         SCOPED_TRACE (row.rate);
         startCompanion (ramp);

@@ -8,7 +8,11 @@ TEST_F (TalkbackFixture, NeitherTheHostNorTheDeviceSideAllocatesOnceRunning)
     if (! AllocationGuard::isAvailable())
         GTEST_SKIP() << "the sanitizer owns the allocator in this build";
 
-    struct Row { double rate; int block; };
+    struct Row
+    {
+        double rate;
+        int block;
+    };
     for (const auto& row : { Row { 44100.0, 64 }, Row { 44100.0, 512 }, Row { 48000.0, 512 }, Row { 48000.0, 2048 },
                              Row { 96000.0, 512 }, Row { 192000.0, 256 }, Row { 192000.0, 2048 } })
     {
@@ -61,10 +65,10 @@ TEST (TalkbackTwoThread, HostAndDeviceThreadsRunSideBySideStress)
     ScriptedPlayHead playHead;
     processor->setPlayHead (&playHead);
 
-    const BusyHost host { 11,   // seed
-                          10,   // seconds
-                          1,    // channel
-                          1.0f, // input gain
+    const BusyHost host { 11,     // seed
+                          10,     // seconds
+                          1,      // channel
+                          1.0f,   // input gain
                           0.3f }; // heard above
 
     auto heardBlocks = 0;
@@ -72,7 +76,8 @@ TEST (TalkbackTwoThread, HostAndDeviceThreadsRunSideBySideStress)
         const EditorTicks editor ([&processor] (int tick) {
             const auto text = processor->statusMessage.get();
             const auto levels = processor->toDeviceLevelDb.load() + processor->fromDeviceLevelDb.load();
-            const auto flags = processor->deviceConnected.load() + processor->autoMuted.load() + processor->bufferSizeIncompatible.load();
+            const auto flags =
+                processor->deviceConnected.load() + processor->autoMuted.load() + processor->bufferSizeIncompatible.load();
             juce::ignoreUnused (text, levels, flags);
             processor->inTrimSmoothed.requestTarget ((float) -(tick % 30));
             processor->outTrimSmoothed.requestTarget ((float) -(tick % 7));

@@ -44,10 +44,7 @@ protected:
     }
 
     // Picture row (twice the window row) of a level on the meter scale.
-    static float artRowOf (const Rect& meter, float db)
-    {
-        return 2.0f * (meter.getY() + 1.0f + (-db / 50.0f) * 241.0f);
-    }
+    static float artRowOf (const Rect& meter, float db) { return 2.0f * (meter.getY() + 1.0f + (-db / 50.0f) * 241.0f); }
 
     juce::Image image;
 };
@@ -80,7 +77,8 @@ TEST_P (Background, ScaleTicksSitOnTheMeterRowsOfTheirLevels)
         const auto row = artRowOf (layout.leftMeter, (float) -db);
 
         // The brightest picture row near the level, over the gap next to each meter, is the tick.
-        for (const auto& [from, to] : { std::pair { gapLeft + 8.0f, gapLeft + 20.0f }, std::pair { gapRight - 20.0f, gapRight - 8.0f } })
+        for (const auto& [from, to] :
+             { std::pair { gapLeft + 8.0f, gapLeft + 20.0f }, std::pair { gapRight - 20.0f, gapRight - 8.0f } })
         {
             int brightestRow = -1;
             float brightest = -1.0f;
@@ -237,8 +235,10 @@ TEST_P (PopupPicture, ShowsAGreenButtonUnderTheLinkButton)
 {
     const auto& button = GetParam().linkButton;
 
-    for (const auto& [x, y] : { std::pair { button.getX() + 4.0f, button.getCentreY() }, std::pair { button.getRight() - 4.0f, button.getCentreY() },
-                               std::pair { button.getCentreX(), button.getY() + 3.0f }, std::pair { button.getCentreX(), button.getBottom() - 3.0f } })
+    for (const auto& [x, y] :
+         { std::pair { button.getX() + 4.0f, button.getCentreY() }, std::pair { button.getRight() - 4.0f, button.getCentreY() },
+           std::pair { button.getCentreX(), button.getY() + 3.0f },
+           std::pair { button.getCentreX(), button.getBottom() - 3.0f } })
     {
         const auto c = panelPixel (x, y);
         EXPECT_GT (c.getGreen(), c.getRed() + 40) << x << ", " << y;
@@ -272,13 +272,20 @@ TEST_P (PopupPicture, CarriesAHeadingAboveTheMessageAndCoversWhatIsBeneath)
             ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 255);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Layouts, PopupPicture,
-    testing::Values (PopupGeometry { "wide", BinaryData::connectionFailedWide_png, BinaryData::connectionFailedWide_pngSize,
-                                     338.0f, { 58, 529, 222, 32 }, { 10, 200, 328, 175 } },
-                     PopupGeometry { "narrow", BinaryData::connectionFailedNarrow_png, BinaryData::connectionFailedNarrow_pngSize,
-                                     169.0f, { 36, 529, 98, 32 }, { 10, 200, 149, 175 } }),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P (Layouts, PopupPicture,
+                          testing::Values (PopupGeometry { "wide",
+                                                           BinaryData::connectionFailedWide_png,
+                                                           BinaryData::connectionFailedWide_pngSize,
+                                                           338.0f,
+                                                           { 58, 529, 222, 32 },
+                                                           { 10, 200, 328, 175 } },
+                                           PopupGeometry { "narrow",
+                                                           BinaryData::connectionFailedNarrow_png,
+                                                           BinaryData::connectionFailedNarrow_pngSize,
+                                                           169.0f,
+                                                           { 36, 529, 98, 32 },
+                                                           { 10, 200, 149, 175 } }),
+                          CaseName());
 
 TEST (KnobFacePicture, StaysInsideTheValueArcOnATransparentGround)
 {

@@ -20,6 +20,8 @@ struct EditorLayout
     Rect toggle, onOffText;
 };
 
+// One line per pair of controls.
+// clang-format off
 inline const EditorLayout talkbackLayout {
     "talkback", BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize,
     { 0, 0, 451, 588 }, { 203, 26, 41, 13 },
@@ -39,8 +41,9 @@ inline EditorLayout singleDirectionLayout (const char* name, const char* backgro
              { { 183, 434, 85, 85 } }, { { 198, 354, 54, 28 } },
              { 215, 549, 23, 14 }, { onOffX, 568, 20, 11 } };
 }
+// clang-format on
 
-inline const EditorLayout sendReceiveLayout = singleDirectionLayout ("sendReceive", BinaryData::sendReceiveBackground_png,
-                                                                     BinaryData::sendReceiveBackground_pngSize, 236);
+inline const EditorLayout sendReceiveLayout =
+    singleDirectionLayout ("sendReceive", BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize, 236);
 inline const EditorLayout talkbackLinkLayout = singleDirectionLayout ("talkbackLink", BinaryData::talkbackLinkBackground_png,
                                                                       BinaryData::talkbackLinkBackground_pngSize, 244);

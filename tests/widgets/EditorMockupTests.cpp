@@ -32,12 +32,12 @@ class Mockup : public juce::Component
 {
 public:
     Mockup (const MockupCase& mockupCase, double leftDb, double rightDb, bool toggleOn)
-        : layout (*mockupCase.layout),
-          title (mockupCase.title),
-          background (juce::ImageCache::getFromMemory (layout.background, layout.backgroundSize)),
-          knobShadow (juce::ImageCache::getFromMemory (BinaryData::knobShadow_png, BinaryData::knobShadow_pngSize)),
-          labelFont (makeEmbeddedFont (BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize)),
-          offFont (makeEmbeddedFont (BinaryData::OpenSansLight_ttf, BinaryData::OpenSansLight_ttfSize))
+        : layout (*mockupCase.layout)
+        , title (mockupCase.title)
+        , background (juce::ImageCache::getFromMemory (layout.background, layout.backgroundSize))
+        , knobShadow (juce::ImageCache::getFromMemory (BinaryData::knobShadow_png, BinaryData::knobShadow_pngSize))
+        , labelFont (makeEmbeddedFont (BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize))
+        , offFont (makeEmbeddedFont (BinaryData::OpenSansLight_ttf, BinaryData::OpenSansLight_ttfSize))
     {
         addAndMakeVisible (logo);
 
@@ -138,8 +138,7 @@ const MockupCase mockupCases[] = {
 };
 
 class EditorMockup : public testing::TestWithParam<MockupCase>
-{
-};
+{};
 } // namespace
 
 TEST_P (EditorMockup, MeterBarsFillTheirSlotsUpToTheScaleMarks)
@@ -166,5 +165,4 @@ TEST_P (EditorMockup, MeterBarsFillTheirSlotsUpToTheScaleMarks)
     EXPECT_TRUE (isBar (pixelAt (picture, column (right), right.getBottom() - 2.0f, 2.0f)));
 }
 
-INSTANTIATE_TEST_SUITE_P (Editors, EditorMockup, testing::ValuesIn (mockupCases),
-                          CaseName());
+INSTANTIATE_TEST_SUITE_P (Editors, EditorMockup, testing::ValuesIn (mockupCases), CaseName());

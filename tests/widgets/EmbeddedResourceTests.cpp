@@ -16,8 +16,7 @@ struct PictureCase
 };
 
 class EmbeddedPicture : public testing::TestWithParam<PictureCase>
-{
-};
+{};
 
 struct FontCase
 {
@@ -28,8 +27,7 @@ struct FontCase
 };
 
 class EmbeddedFont : public testing::TestWithParam<FontCase>
-{
-};
+{};
 
 } // namespace
 
@@ -51,16 +49,20 @@ TEST_P (EmbeddedPicture, IsAnEightBitRgbaPngOfItsSize)
 
 INSTANTIATE_TEST_SUITE_P (
     Pictures, EmbeddedPicture,
-    testing::Values (
-        PictureCase { "talkbackBackground", BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize, 902, 1176 },
-        PictureCase { "sendReceiveBackground", BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize, 902, 1176 },
-        PictureCase { "talkbackLinkBackground", BinaryData::talkbackLinkBackground_png, BinaryData::talkbackLinkBackground_pngSize, 902, 1176 },
-        PictureCase { "knobShadow", BinaryData::knobShadow_png, BinaryData::knobShadow_pngSize, 170, 170 },
-        PictureCase { "knobFace", BinaryData::knobFace_png, BinaryData::knobFace_pngSize, 144, 144 },
-        PictureCase { "toggleOn", BinaryData::toggleOn_png, BinaryData::toggleOn_pngSize, 46, 28 },
-        PictureCase { "toggleOff", BinaryData::toggleOff_png, BinaryData::toggleOff_pngSize, 46, 28 },
-        PictureCase { "connectionFailedWide", BinaryData::connectionFailedWide_png, BinaryData::connectionFailedWide_pngSize, 676, 1176 },
-        PictureCase { "connectionFailedNarrow", BinaryData::connectionFailedNarrow_png, BinaryData::connectionFailedNarrow_pngSize, 338, 1174 }),
+    testing::Values (PictureCase { "talkbackBackground", BinaryData::talkbackBackground_png,
+                                   BinaryData::talkbackBackground_pngSize, 902, 1176 },
+                     PictureCase { "sendReceiveBackground", BinaryData::sendReceiveBackground_png,
+                                   BinaryData::sendReceiveBackground_pngSize, 902, 1176 },
+                     PictureCase { "talkbackLinkBackground", BinaryData::talkbackLinkBackground_png,
+                                   BinaryData::talkbackLinkBackground_pngSize, 902, 1176 },
+                     PictureCase { "knobShadow", BinaryData::knobShadow_png, BinaryData::knobShadow_pngSize, 170, 170 },
+                     PictureCase { "knobFace", BinaryData::knobFace_png, BinaryData::knobFace_pngSize, 144, 144 },
+                     PictureCase { "toggleOn", BinaryData::toggleOn_png, BinaryData::toggleOn_pngSize, 46, 28 },
+                     PictureCase { "toggleOff", BinaryData::toggleOff_png, BinaryData::toggleOff_pngSize, 46, 28 },
+                     PictureCase { "connectionFailedWide", BinaryData::connectionFailedWide_png,
+                                   BinaryData::connectionFailedWide_pngSize, 676, 1176 },
+                     PictureCase { "connectionFailedNarrow", BinaryData::connectionFailedNarrow_png,
+                                   BinaryData::connectionFailedNarrow_pngSize, 338, 1174 }),
     CaseName());
 
 TEST_P (EmbeddedFont, IsOpenSansOfItsWeight)

@@ -24,10 +24,7 @@ struct KnobAndBox : public testing::Test
         window.setVisible (true);
     }
 
-    ~KnobAndBox() override
-    {
-        window.removeFromDesktop();
-    }
+    ~KnobAndBox() override { window.removeFromDesktop(); }
 
     // Opens the edit field with a click and types, key by key, as a user would.
     void type (const juce::String& keys)
@@ -65,14 +62,13 @@ struct TypedCase
 {
     const char* name;
     double knobBefore;
-    const char* keys;         // '\b' is a backspace
+    const char* keys; // '\b' is a backspace
     double knobAfter;
     const char* boxText;
 };
 
 class TypedValue : public KnobAndBox, public testing::WithParamInterface<TypedCase>
-{
-};
+{};
 } // namespace
 
 TEST_F (KnobAndBox, ShowsTheKnobValueWithOneDecimalFromTheStart)
@@ -87,8 +83,8 @@ TEST_F (KnobAndBox, ShowsTheKnobValueWithOneDecimalFromTheStart)
 
 TEST_F (KnobAndBox, FollowsTheKnob)
 {
-    for (auto [db, text] : { std::pair { -30.0, "-30.0" }, std::pair { -12.3, "-12.3" }, std::pair { -0.5, "-0.5" },
-                             std::pair { 0.0, "0.0" } })
+    for (auto [db, text] :
+         { std::pair { -30.0, "-30.0" }, std::pair { -12.3, "-12.3" }, std::pair { -0.5, "-0.5" }, std::pair { 0.0, "0.0" } })
     {
         knob.setValue (db, juce::sendNotificationSync);
         EXPECT_EQ (box.getText(), juce::String (text));
@@ -108,18 +104,15 @@ TEST_P (TypedValue, SetsTheKnobThroughItsRangeAndStep)
 
 INSTANTIATE_TEST_SUITE_P (
     Texts, TypedValue,
-    testing::Values (TypedCase { "aboveRange", -12.0, "5", 0.0, "0.0" },
-                     TypedCase { "belowRange", -12.0, "-45", -30.0, "-30.0" },
+    testing::Values (TypedCase { "aboveRange", -12.0, "5", 0.0, "0.0" }, TypedCase { "belowRange", -12.0, "-45", -30.0, "-30.0" },
                      TypedCase { "inRange", 0.0, "-7.5", -7.5, "-7.5" },
                      TypedCase { "sixCharactersStopAtFive", -12.0, "-12.34", -12.3, "-12.3" },
                      TypedCase { "snappedToTheStep", 0.0, "-3.47", -3.5, "-3.5" },
-                     TypedCase { "onlyMinus", -12.0, "-", 0.0, "0.0" },
-                     TypedCase { "onlyPoint", -12.0, ".", 0.0, "0.0" },
+                     TypedCase { "onlyMinus", -12.0, "-", 0.0, "0.0" }, TypedCase { "onlyPoint", -12.0, ".", 0.0, "0.0" },
                      TypedCase { "empty", -12.0, "\b", 0.0, "0.0" },
                      TypedCase { "lettersAreNotAccepted", 0.0, "x-2a", -2.0, "-2.0" },
                      // The knob already holds the limited value: nothing changes, the typed text stays.
-                     TypedCase { "heldAboveRange", 0.0, "5", 0.0, "5" },
-                     TypedCase { "heldZero", 0.0, "0", 0.0, "0" },
+                     TypedCase { "heldAboveRange", 0.0, "5", 0.0, "5" }, TypedCase { "heldZero", 0.0, "0", 0.0, "0" },
                      TypedCase { "heldBelowRange", -30.0, "-45", -30.0, "-45" }),
     CaseName());
 

@@ -56,8 +56,7 @@ struct EmptyMeterCase
 };
 
 class EmptyMeter : public MeterFixture, public testing::WithParamInterface<EmptyMeterCase>
-{
-};
+{};
 
 TEST_P (EmptyMeter, DrawsNoBarAtAll)
 {
@@ -89,8 +88,7 @@ struct MeterPictureCase
 };
 
 class MeterPicture : public MeterFixture, public testing::WithParamInterface<MeterPictureCase>
-{
-};
+{};
 
 TEST_P (MeterPicture, MatchesTheBarGeometry)
 {
@@ -104,17 +102,28 @@ INSTANTIATE_TEST_SUITE_P (
     Levels, MeterPicture,
     testing::Values (
         // -20 dB sits at row 97.4: a solid green rectangle from row 99.4 down to row 243, nothing above.
-        MeterPictureCase { -20.0, "minus20",
-                           { { 0, stageColour, 0 }, { 97, stageColour, 0 }, { 98, stageColour, 0 },
-                             { 100, green, 0 }, { 160, green, 0 }, { 240, green, 0 } } },
+        MeterPictureCase { -20.0,
+                           "minus20",
+                           { { 0, stageColour, 0 },
+                             { 97, stageColour, 0 },
+                             { 98, stageColour, 0 },
+                             { 100, green, 0 },
+                             { 160, green, 0 },
+                             { 240, green, 0 } } },
         // -10 dB sits at row 49.2: green from row 79 to 242, the gradient from row 48.2 to 82.
-        MeterPictureCase { -10.0, "minus10",
-                           { { 46, stageColour, 0 }, { 47, stageColour, 0 },
-                             { 50, gradientAt (50.5f), 4 }, { 65, gradientAt (65.5f), 4 }, { 78, gradientAt (78.5f), 4 },
-                             { 84, green, 0 }, { 200, green, 0 }, { 240, green, 0 } } },
+        MeterPictureCase { -10.0,
+                           "minus10",
+                           { { 46, stageColour, 0 },
+                             { 47, stageColour, 0 },
+                             { 50, gradientAt (50.5f), 4 },
+                             { 65, gradientAt (65.5f), 4 },
+                             { 78, gradientAt (78.5f), 4 },
+                             { 84, green, 0 },
+                             { 200, green, 0 },
+                             { 240, green, 0 } } },
         // Above full scale the slider clamps to 0 dB: a full bar, red at the top.
-        MeterPictureCase { 6.0, "plus6",
-                           { { 3, gradientAt (3.5f), 6 }, { 40, gradientAt (40.5f), 4 }, { 120, green, 0 }, { 240, green, 0 } } }),
+        MeterPictureCase {
+            6.0, "plus6", { { 3, gradientAt (3.5f), 6 }, { 40, gradientAt (40.5f), 4 }, { 120, green, 0 }, { 240, green, 0 } } }),
     CaseName());
 
 TEST_F (MeterFixture, ClampsLevelsAboveFullScaleToZero)

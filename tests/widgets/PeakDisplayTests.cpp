@@ -78,8 +78,7 @@ struct ReadoutTextCase
 };
 
 class ReadoutText : public MonoFixture, public testing::WithParamInterface<ReadoutTextCase>
-{
-};
+{};
 
 TEST_P (ReadoutText, ShowsTheHeldValueRoundedToATenth)
 {
@@ -92,16 +91,11 @@ TEST_P (ReadoutText, ShowsTheHeldValueRoundedToATenth)
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, ReadoutText,
-                          testing::Values (ReadoutTextCase { -12.34, "-12.3", false },
-                                           ReadoutTextCase { -12.0, "-12", false },
-                                           ReadoutTextCase { -6.0, "-6", false },
-                                           ReadoutTextCase { -0.06, "-0.1", false },
-                                           ReadoutTextCase { -0.04, "0", false },
-                                           ReadoutTextCase { -0.05, "0", false },
-                                           ReadoutTextCase { -50.0, "-Inf", false },
-                                           ReadoutTextCase { -100.0, "-Inf", false },
-                                           ReadoutTextCase { -49.96, "-50", false },
-                                           ReadoutTextCase { -49.94, "-49.9", false },
+                          testing::Values (ReadoutTextCase { -12.34, "-12.3", false }, ReadoutTextCase { -12.0, "-12", false },
+                                           ReadoutTextCase { -6.0, "-6", false }, ReadoutTextCase { -0.06, "-0.1", false },
+                                           ReadoutTextCase { -0.04, "0", false }, ReadoutTextCase { -0.05, "0", false },
+                                           ReadoutTextCase { -50.0, "-Inf", false }, ReadoutTextCase { -100.0, "-Inf", false },
+                                           ReadoutTextCase { -49.96, "-50", false }, ReadoutTextCase { -49.94, "-49.9", false },
                                            ReadoutTextCase { 0.0, "0", true }));
 
 TEST_F (MonoFixture, FeedWithoutDeviceShowsMinusInf)
@@ -163,12 +157,10 @@ TEST_F (MonoFixture, HoldsTheHighestValueUntilTheHoldPeriodEnds)
     };
 
     const Step steps[] = {
-        { -20.0, false, "-20" }, // a new highest value shows at once
-        { -30.0, false, "-20" }, // a lower one is held back
-        { -25.0, false, "-20" },
-        { -30.0, true, "-30" },  // the hold period ends: the current value, whatever it is
-        { -40.0, true, "-40" },
-        { -10.0, false, "-10" },
+        { -20.0, false, "-20" },                         // a new highest value shows at once
+        { -30.0, false, "-20" },                         // a lower one is held back
+        { -25.0, false, "-20" }, { -30.0, true, "-30" }, // the hold period ends: the current value, whatever it is
+        { -40.0, true, "-40" },  { -10.0, false, "-10" },
     };
 
     for (const auto& step : steps)
@@ -231,8 +223,7 @@ struct LouderCase
 };
 
 class TwoMeterReadout : public testing::TestWithParam<LouderCase>
-{
-};
+{};
 
 TEST_P (TwoMeterReadout, FollowsTheLouderMeter)
 {

@@ -85,10 +85,8 @@ TEST_P (TogglePicture, FillsItsBoundsWithThePictureOfItsState)
 }
 
 INSTANTIATE_TEST_SUITE_P (States, TogglePicture,
-                          testing::Values (ToggleCase { "off_editor", false, 23, 14 },
-                                           ToggleCase { "on_editor", true, 23, 14 },
-                                           ToggleCase { "off_wide", false, 92, 14 },
-                                           ToggleCase { "on_tall", true, 23, 40 }),
+                          testing::Values (ToggleCase { "off_editor", false, 23, 14 }, ToggleCase { "on_editor", true, 23, 14 },
+                                           ToggleCase { "off_wide", false, 92, 14 }, ToggleCase { "on_tall", true, 23, 40 }),
                           CaseName());
 
 TEST (BmToggleButton, StartsOffAndShowsNoTextNorHoverChange)

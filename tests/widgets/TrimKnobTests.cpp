@@ -10,8 +10,8 @@
 namespace
 {
 constexpr float centre = EditorTrimKnob::size * 0.5f;
-constexpr float arcRadius = 43.5f;       // half the knob less half of the 8-pixel line width
-constexpr float pointerRadius = 24.0f;   // on the face's pointer line, inside the disc
+constexpr float arcRadius = 43.5f;     // half the knob less half of the 8-pixel line width
+constexpr float pointerRadius = 24.0f; // on the face's pointer line, inside the disc
 
 juce::Point<float> atAngle (float radius, float angle)
 {
@@ -44,16 +44,15 @@ juce::Colour brightestNear (const juce::Image& image, juce::Point<float> p, bool
 
 float angleFor (double db)
 {
-    return EditorTrimKnob::startAngle
-         + (float) ((db + 30.0) / 30.0) * (EditorTrimKnob::endAngle - EditorTrimKnob::startAngle);
+    return EditorTrimKnob::startAngle + (float) ((db + 30.0) / 30.0) * (EditorTrimKnob::endAngle - EditorTrimKnob::startAngle);
 }
 
 struct KnobPictureCase
 {
     double db;
     const char* name;
-    std::vector<float> arcAnglesShown;     // angles on the arc circle that must be blue
-    std::vector<float> arcAnglesHidden;    // and that must not
+    std::vector<float> arcAnglesShown;  // angles on the arc circle that must be blue
+    std::vector<float> arcAnglesHidden; // and that must not
 };
 
 class KnobPicture : public testing::TestWithParam<KnobPictureCase>
@@ -95,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P (
         // At -30 dB the arc has no length.
         KnobPictureCase { -30.0, "minus30", {}, { angleFor (-25.0), 0.0f, angleFor (-5.0) } },
         // At -15 dB (the top) the arc runs from about 7:30 to 12:00.
-        KnobPictureCase { -15.0, "minus15", { angleFor (-28.0), 1.5f * juce::MathConstants<float>::pi, angleFor (-16.0) },
+        KnobPictureCase { -15.0,
+                          "minus15",
+                          { angleFor (-28.0), 1.5f * juce::MathConstants<float>::pi, angleFor (-16.0) },
                           { angleFor (-12.0), 0.5f * juce::MathConstants<float>::pi, angleFor (-2.0) } },
         // At 0 dB the arc covers the whole travel.
         KnobPictureCase { 0.0, "zero", { angleFor (-28.0), twoPi, angleFor (-2.0) }, { juce::MathConstants<float>::pi } }),
@@ -144,8 +145,9 @@ TEST (TrimKnob, ArcGradientRunsFromDarkBlueAtBottomLeftToLightBlueAtTopLeft)
 
         const auto proportion = juce::jmin (1.0f, point.getDistanceFrom (bottomLeft) / (float) EditorTrimKnob::size);
         EXPECT_GT (best.getAlpha(), 100) << db;
-        EXPECT_TRUE (coloursNear (best.withAlpha ((juce::uint8) 255),
-                                  atCorner.interpolatedWith (atDistanceOfHeight, proportion), 14)) << db;
+        EXPECT_TRUE (
+            coloursNear (best.withAlpha ((juce::uint8) 255), atCorner.interpolatedWith (atDistanceOfHeight, proportion), 14))
+            << db;
     }
 }
 
@@ -157,8 +159,7 @@ struct ResetCase
 };
 
 class KnobReset : public testing::TestWithParam<ResetCase>
-{
-};
+{};
 
 TEST_P (KnobReset, ReturnsToZeroDecibels)
 {

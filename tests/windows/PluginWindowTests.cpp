@@ -58,11 +58,18 @@ const Vst3Bundle& bundleNamed (const char* name)
 const std::vector<WindowCase>& windowCases()
 {
     static const std::vector<WindowCase> cases {
-        { bundleNamed ("Brindlemoor Talkback"), BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize, "From BM Talkback", 1, true, { { 152, 91, 3, 243 }, { 295, 91, 3, 243 } }, wideStrip },
+        { bundleNamed ("Brindlemoor Talkback"),
+          BinaryData::talkbackBackground_png,
+          BinaryData::talkbackBackground_pngSize,
+          "From BM Talkback",
+          1,
+          true,
+          { { 152, 91, 3, 243 }, { 295, 91, 3, 243 } },
+          wideStrip },
         { bundleNamed ("Brindlemoor Send"), BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize,
           nullptr, 0, true, narrowMeters, narrowStrip },
-        { bundleNamed ("Brindlemoor Receive"), BinaryData::sendReceiveBackground_png,
-          BinaryData::sendReceiveBackground_pngSize, "From BM", 2, false, narrowMeters, narrowStrip },
+        { bundleNamed ("Brindlemoor Receive"), BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize,
+          "From BM", 2, false, narrowMeters, narrowStrip },
         { bundleNamed ("Brindlemoor Talkback Send"), BinaryData::talkbackLinkBackground_png,
           BinaryData::talkbackLinkBackground_pngSize, nullptr, 0, true, narrowMeters, narrowStrip },
         { bundleNamed ("Brindlemoor Talkback Receive"), BinaryData::talkbackLinkBackground_png,
@@ -115,7 +122,8 @@ juce::File writeTone (int channels)
     juce::AudioBuffer<float> tone (channels, (int) sampleRate * 20);
     for (auto c = 0; c < channels; ++c)
         for (auto i = 0; i < tone.getNumSamples(); ++i)
-            tone.setSample (c, i, signalGain * std::sin (juce::MathConstants<float>::twoPi * 440.0f * (float) i / (float) sampleRate));
+            tone.setSample (c, i,
+                            signalGain * std::sin (juce::MathConstants<float>::twoPi * 440.0f * (float) i / (float) sampleRate));
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
@@ -159,7 +167,8 @@ protected:
     // About a second and a half of host blocks in real time, the message loop running between them.
     static void runAudio (juce::AudioPluginInstance& instance, bool withTone)
     {
-        juce::AudioBuffer<float> block (juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
+        juce::AudioBuffer<float> block (juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()),
+                                        blockSize);
         juce::MidiBuffer midi;
         juce::int64 position = 0;
 
@@ -209,8 +218,8 @@ TEST_P (PluginWindow, ShowsItsBackgroundAndLiveMeters)
     const auto area = editor->getScreenBounds();
     ASSERT_EQ (area.getWidth(), 451);
     ASSERT_EQ (area.getHeight(), 588);
-    const auto screenshot = toImage (grabScreen (area.getX(), area.getY(), area.getWidth(), area.getHeight()),
-                                     area.getWidth(), area.getHeight());
+    const auto screenshot =
+        toImage (grabScreen (area.getX(), area.getY(), area.getWidth(), area.getHeight()), area.getWidth(), area.getHeight());
 
     const auto folder = juce::File (BM_SNAPSHOT_DIR);
     folder.createDirectory();
@@ -226,7 +235,7 @@ TEST_P (PluginWindow, ShowsItsBackgroundAndLiveMeters)
     int marginPixels = 0, matching = 0;
     for (auto y = 0; y < 588; y += 3)
         for (auto x = 0; x < 451; x += 3)
-            if (!p.panelStrip.contains (x, y))
+            if (! p.panelStrip.contains (x, y))
             {
                 ++marginPixels;
                 matching += coloursNear (screenshot.getPixelAt (x, y), background.getPixelAt (x, y), 6) ? 1 : 0;
@@ -237,7 +246,8 @@ TEST_P (PluginWindow, ShowsItsBackgroundAndLiveMeters)
     for (const auto& meter : p.litMeters)
     {
         const auto pixel = screenshot.getPixelAt (meter.getCentreX(), meter.getBottom() - 20);
-        EXPECT_TRUE (coloursNear (pixel, juce::Colour (0xFF329731), 4)) << meter.toString() << " shows " << pixel.toDisplayString (false);
+        EXPECT_TRUE (coloursNear (pixel, juce::Colour (0xFF329731), 4))
+            << meter.toString() << " shows " << pixel.toDisplayString (false);
     }
 
     window.removeFromDesktop();

@@ -11,8 +11,8 @@ std::vector<std::uint32_t> grabScreen (int x, int y, int width, int height)
         return pixels;
 
     XSync (display, False);
-    if (auto* image = XGetImage (display, DefaultRootWindow (display), x, y, (unsigned) width, (unsigned) height,
-                                 AllPlanes, ZPixmap))
+    if (auto* image =
+            XGetImage (display, DefaultRootWindow (display), x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap))
     {
         pixels.reserve ((std::size_t) (width * height));
         for (auto row = 0; row < height; ++row)

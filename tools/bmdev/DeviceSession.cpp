@@ -22,12 +22,8 @@ juce::String DeviceSession::open (const juce::String& inputDeviceName, const juc
     setup.bufferSize = VirtualDeviceFormat::defaultBufferSize;
 
     const auto channels = VirtualDeviceFormat::numChannels;
-    const auto error = manager.initialise (inputDeviceName.isEmpty() ? 0 : channels,
-                                           outputDeviceName.isEmpty() ? 0 : channels,
-                                           nullptr,
-                                           false,
-                                           {},
-                                           &setup);
+    const auto error = manager.initialise (inputDeviceName.isEmpty() ? 0 : channels, outputDeviceName.isEmpty() ? 0 : channels,
+                                           nullptr, false, {}, &setup);
 
     if (error.isEmpty())
         manager.addAudioCallback (this);
@@ -46,9 +42,8 @@ juce::String DeviceSession::getFailure() const
     return failed.load() ? failureText : juce::String();
 }
 
-void DeviceSession::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs,
-                                                      float* const* outputs, int numOutputs, int numFrames,
-                                                      const juce::AudioIODeviceCallbackContext&)
+void DeviceSession::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                                      int numOutputs, int numFrames, const juce::AudioIODeviceCallbackContext&)
 {
     cycle (inputs, numInputs, outputs, numOutputs, numFrames);
 }

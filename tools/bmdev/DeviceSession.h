@@ -10,8 +10,8 @@
 class DeviceSession : private juce::AudioIODeviceCallback
 {
 public:
-    using Cycle = std::function<void (const float* const* inputs, int numInputs,
-                                      float* const* outputs, int numOutputs, int numFrames)>;
+    using Cycle =
+        std::function<void (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numFrames)>;
 
     explicit DeviceSession (Cycle cycleToRun);
     ~DeviceSession() override;
@@ -25,9 +25,8 @@ public:
     juce::String getFailure() const;
 
 private:
-    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs,
-                                           float* const* outputs, int numOutputs, int numFrames,
-                                           const juce::AudioIODeviceCallbackContext&) override;
+    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                           int numFrames, const juce::AudioIODeviceCallbackContext&) override;
     void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
     void audioDeviceStopped() override {}
     void audioDeviceError (const juce::String& message) override;

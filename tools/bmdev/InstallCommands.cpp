@@ -32,8 +32,8 @@ int chooseDevices (const juce::StringArray& arguments, juce::StringArray& device
 juce::String describe (const ClientInfo& client)
 {
     const auto direction = client.reads && client.writes ? "in+out" : client.reads ? "in" : "out";
-    return juce::String (client.processId) + " " + client.processName + " (" + direction + ", "
-         + juce::String (client.bufferSize) + " frames" + (client.running ? ")" : ", ended)");
+    return juce::String (client.processId) + " " + client.processName + " (" + direction + ", " + juce::String (client.bufferSize)
+           + " frames" + (client.running ? ")" : ", ended)");
 }
 } // namespace
 

@@ -21,11 +21,10 @@ int loopCommand (const juce::StringArray& arguments)
     if (from == to)
         return usageError ("loop needs two different devices: a device looped into itself echoes for ever.");
 
-    DeviceSession session ([] (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numFrames)
-                           {
-                               for (int channel = 0; channel < juce::jmin (numInputs, numOutputs); ++channel)
-                                   std::copy_n (inputs[channel], numFrames, outputs[channel]);
-                           });
+    DeviceSession session ([] (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numFrames) {
+        for (int channel = 0; channel < juce::jmin (numInputs, numOutputs); ++channel)
+            std::copy_n (inputs[channel], numFrames, outputs[channel]);
+    });
 
     const auto error = session.open (from, to);
 

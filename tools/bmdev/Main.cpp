@@ -18,7 +18,8 @@ const Command commands[] = {
     { "install", "[DEVICE...]", "install the devices (all four when none is named)", installCommand },
     { "uninstall", "[DEVICE...]", "remove the devices; programs that have them open get an error", uninstallCommand },
     { "list", "", "show which devices are installed and which programs have them open", listCommand },
-    { "record", "DEVICE FILE.wav [--seconds N]", "record what the device carries into a WAV file, until Ctrl-C or for N seconds", recordCommand },
+    { "record", "DEVICE FILE.wav [--seconds N]", "record what the device carries into a WAV file, until Ctrl-C or for N seconds",
+      recordCommand },
     { "play", "DEVICE FILE.wav", "play a WAV file into the device", playCommand },
     { "loop", "FROM-DEVICE TO-DEVICE", "carry what FROM-DEVICE carries into TO-DEVICE, until Ctrl-C", loopCommand },
     { "meter", "DEVICE", "show the device's peak level per channel, until Ctrl-C", meterCommand },
@@ -32,10 +33,11 @@ void printHelp (std::ostream& stream)
               "Commands:\n";
 
     for (auto& command : commands)
-        stream << "  " << juce::String (command.name).paddedRight (' ', 10) << juce::String (command.arguments).paddedRight (' ', 32)
-               << command.description << "\n";
+        stream << "  " << juce::String (command.name).paddedRight (' ', 10)
+               << juce::String (command.arguments).paddedRight (' ', 32) << command.description << "\n";
 
-    stream << "  " << juce::String ("--help").paddedRight (' ', 42) << "show this text\n\n"
+    stream << "  " << juce::String ("--help").paddedRight (' ', 42)
+           << "show this text\n\n"
               "Device names may be written in any case. BM_VDEV_NAMESPACE selects a separate set of devices\n"
               "(the namespace \"default\" when it is not set).\n"
               "Exit status: 0 success, 1 failure (device not installed or removed, file unreadable), 2 wrong arguments.\n";

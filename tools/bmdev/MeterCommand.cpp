@@ -26,7 +26,7 @@ juce::String channelText (const char* label, float peak)
     const auto db = toDb (peak);
     const auto filled = juce::jlimit (0, barWidth, int (std::lround ((db + 60.0) / 60.0 * barWidth)));
     return juce::String (label) + " " + juce::String (db, 1).paddedLeft (' ', 6) + " dB ["
-         + juce::String::repeatedString ("#", filled) + juce::String::repeatedString (" ", barWidth - filled) + "]";
+           + juce::String::repeatedString ("#", filled) + juce::String::repeatedString (" ", barWidth - filled) + "]";
 }
 } // namespace
 
@@ -43,19 +43,17 @@ int meterCommand (const juce::StringArray& arguments)
     // Highest absolute sample per channel since the display last took it.
     std::atomic<float> peaks[numChannels] {};
 
-    DeviceSession session ([&peaks] (const float* const* inputs, int numInputs, float* const*, int, int numFrames)
-                           {
-                               for (int channel = 0; channel < juce::jmin (numInputs, numChannels); ++channel)
-                               {
-                                   const auto range = juce::FloatVectorOperations::findMinAndMax (inputs[channel], numFrames);
-                                   const auto peak = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
-                                   auto shown = peaks[channel].load();
+    DeviceSession session ([&peaks] (const float* const* inputs, int numInputs, float* const*, int, int numFrames) {
+        for (int channel = 0; channel < juce::jmin (numInputs, numChannels); ++channel)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (inputs[channel], numFrames);
+            const auto peak = juce::jmax (std::abs (range.getStart()), std::abs (range.getEnd()));
+            auto shown = peaks[channel].load();
 
-                                   while (peak > shown && ! peaks[channel].compare_exchange_weak (shown, peak))
-                                   {
-                                   }
-                               }
-                           });
+            while (peak > shown && ! peaks[channel].compare_exchange_weak (shown, peak))
+            {}
+        }
+    });
 
     const auto error = session.open (device, {});
 
@@ -64,12 +62,11 @@ int meterCommand (const juce::StringArray& arguments)
 
     {
         StatusLine status;
-        StopRequest::runUntilStopped ([&]
-                                      {
-                                          status.show ("\"" + device + "\"  " + channelText ("L", peaks[0].exchange (0.0f))
-                                                       + "  " + channelText ("R", peaks[1].exchange (0.0f)));
-                                          return ! session.hasFailed();
-                                      });
+        StopRequest::runUntilStopped ([&] {
+            status.show ("\"" + device + "\"  " + channelText ("L", peaks[0].exchange (0.0f)) + "  "
+                         + channelText ("R", peaks[1].exchange (0.0f)));
+            return ! session.hasFailed();
+        });
         session.close();
     }
 

@@ -32,16 +32,15 @@ int playCommand (const juce::StringArray& arguments)
 
     // Past the end the outputs are left untouched, so the device keeps the file's last
     // audio, as it does after any writer that stops.
-    DeviceSession session ([&] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames)
-                           {
-                               const auto start = played.load();
-                               const auto frames = juce::jmin (numFrames, total - start);
+    DeviceSession session ([&] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames) {
+        const auto start = played.load();
+        const auto frames = juce::jmin (numFrames, total - start);
 
-                               for (int channel = 0; channel < numOutputs; ++channel)
-                                   std::copy_n (audio.getReadPointer (channel, start), frames, outputs[channel]);
+        for (int channel = 0; channel < numOutputs; ++channel)
+            std::copy_n (audio.getReadPointer (channel, start), frames, outputs[channel]);
 
-                               played.store (start + frames);
-                           });
+        played.store (start + frames);
+    });
 
     error = session.open ({}, device);
 
@@ -52,11 +51,10 @@ int playCommand (const juce::StringArray& arguments)
     const auto prefix = "Playing " + file.getFileName() + " to \"" + device + "\": ";
     {
         StatusLine status;
-        StopRequest::runUntilStopped ([&]
-                                      {
-                                          status.show (prefix + seconds (played.load()) + " / " + seconds (total) + " s");
-                                          return ! session.hasFailed() && played.load() < total;
-                                      });
+        StopRequest::runUntilStopped ([&] {
+            status.show (prefix + seconds (played.load()) + " / " + seconds (total) + " s");
+            return ! session.hasFailed() && played.load() < total;
+        });
 
         session.close();
     }

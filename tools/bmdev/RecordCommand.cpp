@@ -55,19 +55,18 @@ int recordCommand (const juce::StringArray& given)
     const auto framesWanted = seconds > 0.0 ? juce::int64 (std::llround (seconds * sampleRate)) : -1;
     std::atomic<juce::int64> recorded { 0 }, dropped { 0 };
 
-    DeviceSession session ([&] (const float* const* inputs, int, float* const*, int, int numFrames)
-                           {
-                               const auto done = recorded.load();
-                               const auto frames = framesWanted < 0 ? numFrames : (int) juce::jmin<juce::int64> (numFrames, framesWanted - done);
+    DeviceSession session ([&] (const float* const* inputs, int, float* const*, int, int numFrames) {
+        const auto done = recorded.load();
+        const auto frames = framesWanted < 0 ? numFrames : (int) juce::jmin<juce::int64> (numFrames, framesWanted - done);
 
-                               if (frames <= 0)
-                                   return;
+        if (frames <= 0)
+            return;
 
-                               if (threadedWriter.write (inputs, frames))
-                                   recorded.store (done + frames);
-                               else
-                                   dropped.fetch_add (frames);
-                           });
+        if (threadedWriter.write (inputs, frames))
+            recorded.store (done + frames);
+        else
+            dropped.fetch_add (frames);
+    });
 
     error = session.open (device, {});
 
@@ -78,11 +77,10 @@ int recordCommand (const juce::StringArray& given)
         StatusLine status;
         const auto prefix = "Recording \"" + device + "\" to " + file.getFileName() + ": ";
 
-        StopRequest::runUntilStopped ([&]
-                                      {
-                                          status.show (prefix + secondsText (recorded.load()));
-                                          return ! session.hasFailed() && (framesWanted < 0 || recorded.load() < framesWanted);
-                                      });
+        StopRequest::runUntilStopped ([&] {
+            status.show (prefix + secondsText (recorded.load()));
+            return ! session.hasFailed() && (framesWanted < 0 || recorded.load() < framesWanted);
+        });
 
         session.close();
     }

@@ -19,7 +19,8 @@ extern "C" void noteStopSignal (int)
 
 void catchSignals()
 {
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = noteStopSignal;
     sigemptyset (&action.sa_mask);
     sigaction (SIGINT, &action, nullptr);

@@ -18,8 +18,8 @@ void resampleToDeviceRate (juce::AudioBuffer<float>& audio, double fileRate)
     for (int channel = 0; channel < numChannels; ++channel)
     {
         juce::LagrangeInterpolator interpolator;
-        interpolator.process (ratio, audio.getReadPointer (channel), resampled.getWritePointer (channel),
-                              frames, audio.getNumSamples(), 0);
+        interpolator.process (ratio, audio.getReadPointer (channel), resampled.getWritePointer (channel), frames,
+                              audio.getNumSamples(), 0);
     }
 
     audio = std::move (resampled);

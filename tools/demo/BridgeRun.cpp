@@ -3,11 +3,11 @@
 #include <chrono>
 
 BridgeRun::BridgeRun (Bridge& b, const std::vector<float>& in, int size, double rate)
-    : bridge (b),
-      input (in),
-      blockSize (size),
-      sampleRate (rate),
-      captured (b.outputChannels(), (int) in.size())
+    : bridge (b)
+    , input (in)
+    , blockSize (size)
+    , sampleRate (rate)
+    , captured (b.outputChannels(), (int) in.size())
 {
     captured.clear();
     thread = std::thread ([this] { run(); });

@@ -36,7 +36,8 @@ juce::File findBmdev()
             return candidate;
 
     for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
-        if (const auto candidate = juce::File::getCurrentWorkingDirectory().getChildFile (folder).getChildFile ("bmdev"); candidate.existsAsFile())
+        if (const auto candidate = juce::File::getCurrentWorkingDirectory().getChildFile (folder).getChildFile ("bmdev");
+            candidate.existsAsFile())
             return candidate;
 
     return {};
@@ -65,8 +66,8 @@ juce::String CompanionLoop::checkInstalled (const juce::StringArray& devices) co
 
     for (const auto& device : devices)
     {
-        const auto installed = std::any_of (lines.begin(), lines.end(), [&] (const juce::String& line)
-                                            { return line.startsWith (device + ": installed"); });
+        const auto installed = std::any_of (lines.begin(), lines.end(),
+                                            [&] (const juce::String& line) { return line.startsWith (device + ": installed"); });
 
         if (! installed)
             return "device \"" + device + "\" not installed (bmdev install installs the four devices)";
@@ -84,8 +85,8 @@ juce::String CompanionLoop::start (const juce::String& from, const juce::String&
     posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
 
     const auto program = bmdev.getFullPathName();
-    char* arguments[] = { const_cast<char*> (program.toRawUTF8()), const_cast<char*> ("loop"), const_cast<char*> (from.toRawUTF8()),
-                          const_cast<char*> (to.toRawUTF8()), nullptr };
+    char* arguments[] = { const_cast<char*> (program.toRawUTF8()), const_cast<char*> ("loop"),
+                          const_cast<char*> (from.toRawUTF8()), const_cast<char*> (to.toRawUTF8()), nullptr };
     const auto spawned = posix_spawn (&child, arguments[0], &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy (&actions);
 

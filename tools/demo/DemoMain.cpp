@@ -32,9 +32,15 @@ struct Route
 
 const Route routes[] {
     { "\"Brindlemoor Talkback\" -> \"To BM Talkback\" -> bmdev loop -> \"From BM Talkback\" -> \"Brindlemoor Talkback\"",
-      { "Brindlemoor Talkback" }, 1, "To BM Talkback", "From BM Talkback" },
+      { "Brindlemoor Talkback" },
+      1,
+      "To BM Talkback",
+      "From BM Talkback" },
     { "\"Brindlemoor Send\" -> \"To BM\" -> bmdev loop -> \"From BM\" -> \"Brindlemoor Receive\"",
-      { "Brindlemoor Send", "Brindlemoor Receive" }, 2, "To BM", "From BM" },
+      { "Brindlemoor Send", "Brindlemoor Receive" },
+      2,
+      "To BM",
+      "From BM" },
 };
 
 juce::String phaseAt (double seconds)
@@ -80,8 +86,8 @@ bool judgeChannel (const float* back, const juce::String& label)
 
     const auto levelOk = std::abs (backDb - sentDb) <= 1.0;
     const auto cleanOk = share >= 0.95 && quiet == 0;
-    LiveReport::check (levelOk, label + "tone came back at " + juce::String (backDb, 1) + " dBFS (sent " + juce::String (sentDb, 1)
-                                    + " dBFS; within 1 dB expected)");
+    LiveReport::check (levelOk, label + "tone came back at " + juce::String (backDb, 1) + " dBFS (sent "
+                                    + juce::String (sentDb, 1) + " dBFS; within 1 dB expected)");
     LiveReport::check (cleanOk, label + juce::String (share * 100.0, 1) + " % of it at 1 kHz, " + juce::String (quiet)
                                     + " quiet blocks (no gap or repeat expected)");
 
@@ -100,8 +106,8 @@ bool judgeChannel (const float* back, const juce::String& label)
     else
         LiveReport::check (latencyOk, label + "round trip " + juce::String (toMs (latency.shortestSamples), 1) + " ms ("
                                           + juce::String (latency.shortestSamples) + " samples at 44.1 kHz), "
-                                          + juce::String (latency.clicksFound) + " of " + juce::String (clickCount) + " clicks back, spread "
-                                          + juce::String (toMs (spread), 1) + " ms");
+                                          + juce::String (latency.clicksFound) + " of " + juce::String (clickCount)
+                                          + " clicks back, spread " + juce::String (toMs (spread), 1) + " ms");
 
     return levelOk && cleanOk && latencyOk;
 }
@@ -121,7 +127,8 @@ bool runRoute (const Route& route, const Options& options)
 
     for (const auto& name : route.plugins)
     {
-        auto hosted = HostedBundle::load (options.vst3Folder, name, route.channels, TestSignal::sampleRate, TestSignal::blockSize);
+        auto hosted =
+            HostedBundle::load (options.vst3Folder, name, route.channels, TestSignal::sampleRate, TestSignal::blockSize);
 
         if (hosted.instance == nullptr)
         {
@@ -219,7 +226,8 @@ int main (int argc, char* argv[])
     if (! options.bmdev.existsAsFile())
     {
         std::cout << "FAIL: bmdev not found "
-                  << (options.bmdev == juce::File() ? juce::String ("next to bm_demo nor on the PATH") : "at " + options.bmdev.getFullPathName())
+                  << (options.bmdev == juce::File() ? juce::String ("next to bm_demo nor on the PATH")
+                                                    : "at " + options.bmdev.getFullPathName())
                   << " (./scripts/setup.sh builds and installs it)" << std::endl;
         return 1;
     }
@@ -227,8 +235,8 @@ int main (int argc, char* argv[])
     const juce::ScopedJuceInitialiser_GUI framework;
     std::cout << "Brindlemoor demo: the host sends a 1 kHz tone at -12 dBFS, then clicks; the companion (bmdev) sends back\n"
                  "whatever arrives. Devices: namespace \""
-              << juce::SystemStats::getEnvironmentVariable ("BM_VDEV_NAMESPACE", "default") << "\"; bundles: "
-              << options.vst3Folder.getFullPathName() << std::endl;
+              << juce::SystemStats::getEnvironmentVariable ("BM_VDEV_NAMESPACE", "default")
+              << "\"; bundles: " << options.vst3Folder.getFullPathName() << std::endl;
 
     juce::StringArray results;
     auto allPassed = true;

@@ -9,9 +9,10 @@ void TalkbackBridge::processBlock (const float* input, juce::AudioBuffer<float>&
 }
 
 SendReceiveBridge::SendReceiveBridge (juce::AudioProcessor& sendPlugin, juce::AudioProcessor& receivePlugin, int blockSize)
-    : send (sendPlugin), receive (receivePlugin), sendTrack (2, blockSize)
-{
-}
+    : send (sendPlugin)
+    , receive (receivePlugin)
+    , sendTrack (2, blockSize)
+{}
 
 void SendReceiveBridge::processBlock (const float* input, juce::AudioBuffer<float>& output)
 {

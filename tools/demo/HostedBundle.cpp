@@ -1,6 +1,7 @@
 #include "HostedBundle.h"
 
-HostedBundle HostedBundle::load (const juce::File& vst3Folder, const juce::String& name, int channels, double sampleRate, int blockSize)
+HostedBundle HostedBundle::load (const juce::File& vst3Folder, const juce::String& name, int channels, double sampleRate,
+                                 int blockSize)
 {
     HostedBundle hosted;
     const auto bundle = vst3Folder.getChildFile (name + ".vst3");

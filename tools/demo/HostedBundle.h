@@ -11,5 +11,6 @@ struct HostedBundle
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::String error; // why it could not be loaded, naming the bundle
 
-    static HostedBundle load (const juce::File& vst3Folder, const juce::String& name, int channels, double sampleRate, int blockSize);
+    static HostedBundle load (const juce::File& vst3Folder, const juce::String& name, int channels, double sampleRate,
+                              int blockSize);
 };

@@ -41,8 +41,8 @@ void LiveReport::levels (double seconds, double totalSeconds, const juce::String
 
     lastPrinted = seconds;
     const auto line = "  " + juce::String (seconds, 1).paddedLeft (' ', 4) + " / " + juce::String (totalSeconds, 1) + " s  "
-                    + phase.paddedRight (' ', 8) + " sent " + dbText (inputPeak) + " " + bar (inputPeak) + "  back "
-                    + dbText (outputPeak) + " " + bar (outputPeak);
+                      + phase.paddedRight (' ', 8) + " sent " + dbText (inputPeak) + " " + bar (inputPeak) + "  back "
+                      + dbText (outputPeak) + " " + bar (outputPeak);
     std::cout << (onTerminal() ? "\r" : "") << line << (onTerminal() ? "" : "\n") << std::flush;
 }
 

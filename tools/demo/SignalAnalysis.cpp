@@ -58,7 +58,8 @@ SignalAnalysis::Latency SignalAnalysis::clickLatency (const float* samples, cons
     for (const auto position : clickPositions)
     {
         const auto* begin = samples + position;
-        const auto* loudest = std::max_element (begin, begin + window, [] (float a, float b) { return std::abs (a) < std::abs (b); });
+        const auto* loudest =
+            std::max_element (begin, begin + window, [] (float a, float b) { return std::abs (a) < std::abs (b); });
 
         // The resampler spreads a click over a few samples; a quarter of it is plainly the click.
         if (std::abs (*loudest) < clickAmplitude / 4.0f)

@@ -20,7 +20,10 @@ constexpr int clickSpacing = 44100; // longer than any round trip the bridge may
 constexpr int clickCount = 3;
 
 constexpr int toneCheckStart = toneSamples - toneCheckSamples;
-constexpr int clickAt (int index) { return toneSamples + settleSamples + index * clickSpacing; }
+constexpr int clickAt (int index)
+{
+    return toneSamples + settleSamples + index * clickSpacing;
+}
 constexpr int totalSamples = clickAt (clickCount);
 
 std::vector<float> render();
