@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceStream.h"
 #include "ResamplerTwins.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
@@ -15,7 +16,7 @@
 // ring per channel while the host runs; the host side resamples it to the host's rate. The
 // channels are written and read each on its own; priming is judged on the first channel's ring.
 template <size_t numChannels>
-class FromDeviceStream
+class FromDeviceStream final : public DeviceStream
 {
 public:
     static constexpr int ringCapacity = 8192;
@@ -26,9 +27,7 @@ public:
             ring.resize (ringCapacity);
     }
 
-    // Preparation, while the device side rests: scratch for host blocks up to largestBlock,
-    // empty rings.
-    void prepare (int largestBlock, double deviceToHostRatio)
+    void prepare (int largestBlock, double, double deviceToHostRatio) override
     {
         resampledScratch.setSize ((int) numChannels, largestBlock);
         resampledScratch.clear();
@@ -44,8 +43,53 @@ public:
         return numSamples <= resampledScratch.getNumSamples() && hostScratch.serves (numSamples, deviceToHostRatio);
     }
 
-    // Host side, every block: after a gap of more than 100 ms the stream starts over from
-    // empty rings.
+    // Host side, once in every block it plays: numSamples host samples per channel into the
+    // resampled scratch, silence for a channel whose ring runs short. False while not primed:
+    // nothing is taken. From here on the device side may fill the rings.
+    bool receive (int numSamples, double deviceToHostRatio) noexcept
+    {
+        restartIfHostStalled();
+        const auto taken = takeFromRings (numSamples, deviceToHostRatio);
+        hostActive = true;
+        return taken;
+    }
+
+    // Host side: what the last receive produced.
+    const float* const* received() const noexcept { return resampledScratch.getArrayOfReadPointers(); }
+
+    // Host side (the rings' reader).
+    void emptyRings() noexcept override
+    {
+        for (auto& ring : rings)
+            ring.discardAll();
+    }
+
+    // The device's input, while the host runs; a ring without room for the whole cycle skips
+    // it. The device's outputs are not written.
+    void deviceCycle (const float* const* inputs, int numInputs, float* const*, int, int numSamples, double) noexcept override
+    {
+        if (! hostActive)
+            return;
+
+        const auto firstFree = rings[0].availableToWrite();
+
+        for (size_t c = 0; c < numChannels && (int) c < numInputs; ++c)
+        {
+            const auto freeSlots = c == 0 ? firstFree : rings[c].availableToWrite();
+            if (inputs[c] != nullptr && freeSlots >= (uint64_t) numSamples)
+                rings[c].write (inputs[c], (uint64_t) numSamples);
+        }
+
+        if (firstFree <= StreamRules::primingFreeSlots)
+            primed = true;
+    }
+
+    std::atomic<bool> hostActive { false }; // blocks arrive; the device side may fill the rings
+
+    std::array<RingBufferT<float>, numChannels> rings; // device side writes, host side reads
+
+private:
+    // After a gap of more than 100 ms between blocks the stream starts over from empty rings.
     void restartIfHostStalled() noexcept
     {
         const auto now = WallClock::nowMs();
@@ -61,9 +105,7 @@ public:
         lastBlockTimeMs = now;
     }
 
-    // Host side: numSamples host samples per channel into the resampled scratch, silence
-    // for a channel whose ring runs short. False while not primed: nothing is taken.
-    bool receive (int numSamples, double deviceToHostRatio) noexcept
+    bool takeFromRings (int numSamples, double deviceToHostRatio) noexcept
     {
         if (! primed)
         {
@@ -86,42 +128,6 @@ public:
         return true;
     }
 
-    // Host side: what the last receive produced.
-    const float* const* received() const noexcept { return resampledScratch.getArrayOfReadPointers(); }
-
-    // Host side (the rings' reader): drops everything waiting.
-    void emptyRings() noexcept
-    {
-        for (auto& ring : rings)
-            ring.discardAll();
-    }
-
-    // Device side: the device's input, while the host runs; a ring without room for the
-    // whole call skips it.
-    void capture (const float* const* inputs, int numInputs, int numSamples) noexcept
-    {
-        if (! hostActive)
-            return;
-
-        const auto firstFree = rings[0].availableToWrite();
-
-        for (size_t c = 0; c < numChannels && (int) c < numInputs; ++c)
-        {
-            const auto freeSlots = c == 0 ? firstFree : rings[c].availableToWrite();
-            if (inputs[c] != nullptr && freeSlots >= (uint64_t) numSamples)
-                rings[c].write (inputs[c], (uint64_t) numSamples);
-        }
-
-        if (firstFree <= StreamRules::primingFreeSlots)
-            primed = true;
-    }
-
-    std::atomic<bool> primed { false };     // the host side may take from the rings
-    std::atomic<bool> hostActive { false }; // blocks arrive; the device side may fill the rings
-
-    std::array<RingBufferT<float>, numChannels> rings; // device side writes, host side reads
-
-private:
     juce::AudioBuffer<float> resampledScratch; // host side
     ResamplingScratch hostScratch;             // host side
     ResamplerTwins<numChannels> resamplers;    // run by the host side only

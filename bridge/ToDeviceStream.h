@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CrossThreadRequest.h"
+#include "DeviceStream.h"
 #include "ResamplerTwins.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
@@ -8,13 +9,12 @@
 #include "TrimSmoother.h"
 
 #include <array>
-#include <atomic>
 
 // The host-to-device direction of a plug-in: the host side writes trimmed blocks at its own
 // rate into one ring per channel, the device side resamples them to 48 kHz. The channels are
 // written and read each on its own; priming is judged on the first channel's ring.
 template <size_t numChannels>
-class ToDeviceStream
+class ToDeviceStream final : public DeviceStream
 {
 public:
     static constexpr int ringCapacity = 8192;
@@ -25,9 +25,7 @@ public:
             ring.resize (ringCapacity);
     }
 
-    // Preparation, while the device side rests: scratch for host blocks up to largestBlock,
-    // empty rings.
-    void prepare (int largestBlock, double hostToDeviceRatio)
+    void prepare (int largestBlock, double hostToDeviceRatio, double) override
     {
         toDeviceScratch.setSize ((int) numChannels, largestBlock);
         toDeviceScratch.clear();
@@ -41,18 +39,15 @@ public:
     // Host side: a block larger than the preparation foresaw is not sent.
     bool serves (int numSamples) const noexcept { return numSamples <= toDeviceScratch.getNumSamples(); }
 
-    // Host side: a stream that is not primed starts its resamplers afresh, which the device
-    // side does, since only it runs them.
-    void restartIfNotPrimed() noexcept
-    {
-        if (! primed)
-            resamplerReset.raise();
-    }
-
     // Host side: the block times the trim into the scratch (the block stays as it is), then
     // into the rings; a ring without room for the whole block skips it.
     void send (const float* const* block, int numSamples, TrimSmoother& trim) noexcept
     {
+        // A stream that is not primed starts its resamplers afresh; the device side does
+        // that, since only it runs them.
+        if (! primed)
+            resamplerReset.raise();
+
         trim.apply (block, toDeviceScratch.getArrayOfWritePointers(), (int) numChannels, numSamples);
 
         const auto firstFree = rings[0].availableToWrite();
@@ -72,12 +67,13 @@ public:
     // Host side: the trimmed copy of the last block sent.
     const float* const* sentChannels() const noexcept { return toDeviceScratch.getArrayOfReadPointers(); }
 
-    // Any thread but the device's: the rings are emptied by their reader, at its next call.
-    void emptyRings() noexcept { ringDiscard.raise(); }
+    // Any thread but the device's: the rings are emptied by their reader, at its next cycle.
+    void emptyRings() noexcept override { ringDiscard.raise(); }
 
-    // Device side: numSamples device samples into every output; outputs the stream does
-    // not carry, and all of them while it is not primed, get silence.
-    void render (float* const* outputs, int numOutputs, int numSamples, double hostToDeviceRatio) noexcept
+    // numSamples device samples into every output; outputs the stream does not carry, and all
+    // of them while it is not primed, get silence. The device's inputs are not read.
+    void deviceCycle (const float* const*, int, float* const* outputs, int numOutputs, int numSamples,
+                      double hostToDeviceRatio) noexcept override
     {
         if (ringDiscard.take())
             for (auto& ring : rings)
@@ -104,8 +100,6 @@ public:
                 juce::FloatVectorOperations::clear (outputs[c], numSamples);
         }
     }
-
-    std::atomic<bool> primed { false }; // the device side may take from the rings
 
     std::array<RingBufferT<float>, numChannels> rings; // host side writes, device side reads
 

@@ -1,18 +1,12 @@
-# bm_add_plugin(<target> ...) declares one plug-in of the suite from its identity.
+# bm_add_plugin(<target> ...) declares one plug-in of the suite from its row of the plug-in
+# table (plugins/CMakeLists.txt), where every setting is named.
 #
-#   NAME        product name, also what the host shows and getName() returns
-#   CODE        four-character plug-in code
-#   FORMATS     VST3 and/or AAX (AAX builds the stand-in bundle of platform/aax)
-#   CHANNELS    mono | stereo: the main input and output bus
-#   STATE_ID    root tag of the parameter tree and of the saved XML
-#   PROCESSOR   talkback | send | link: which processor and editor source the plug-in builds
-#   DEVICE      the virtual device of a single-direction plug-in
-#   FLUSHER     the flusher program started when a processor closes (none if omitted)
-#   SETTINGS    further NAME=value compile definitions read by the processor and editor
-#
-# The identity reaches the JUCE wrapper through juce_add_plugin, the stand-in through the same
-# JucePlugin_* settings and the processor through compile definitions, so it is written once,
-# in plugins/<plug-in>/CMakeLists.txt.
+# The identity reaches the JUCE wrapper through juce_add_plugin and the stand-in through the
+# same JucePlugin_* settings. The whole row reaches the sources compiled into the plug-in (its
+# processor and editor) and everything linking it (its tests and benchmark) as a header the
+# build writes: ThisPlugin.h, holding `thisPlugin` (processors/common/PluginSettings.h), and
+# ThisPluginProcessor.h, naming its processor class. Tests choose their suites from the
+# target's properties BM_SENDS_TO_DEVICE, BM_TAKES_FROM_DEVICE, BM_TOGGLE and BM_CHANNELS.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceVst3Wrapper.cmake")
 
@@ -24,8 +18,23 @@ set(BM_AAX_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/brindlemoor/aax" CACHE PATH
 set(BM_MANUFACTURER "Brindlemoor")
 set(BM_BUNDLE_ARCH_DIR "Contents/x86_64-linux")
 
+# A setting named in every row, whose value is one of the choices given.
+function(_bm_require_choice target keyword value)
+    if(NOT value IN_LIST ARGN)
+        string(REPLACE ";" " | " choices "${ARGN}")
+        message(FATAL_ERROR "${target}: ${keyword} must be one of: ${choices}")
+    endif()
+endfunction()
+
 function(bm_add_plugin target)
-    cmake_parse_arguments(BM "" "NAME;CODE;CHANNELS;STATE_ID;PROCESSOR;DEVICE;FLUSHER" "FORMATS;SETTINGS" ${ARGN})
+    set(settings NAME CODE CHANNELS STATE_ID PROCESSOR TO_DEVICE FROM_DEVICE DEVICE_CHANNELS TOGGLE
+                 DEVICE_RETRY FIRST_OPENING INCOMPATIBLE_BLOCKS FLUSHER)
+    cmake_parse_arguments(BM "" "${settings}" "FORMATS" ${ARGN})
+    foreach(setting IN LISTS settings)
+        if(NOT DEFINED BM_${setting})
+            message(FATAL_ERROR "${target}: ${setting} missing from its row of the plug-in table")
+        endif()
+    endforeach()
 
     set(juce_formats ${BM_FORMATS})
     list(FILTER juce_formats INCLUDE REGEX "^VST3$")
@@ -33,6 +42,22 @@ function(bm_add_plugin target)
     list(REMOVE_ITEM other_formats VST3 AAX)
     if(other_formats OR NOT BM_FORMATS)
         message(FATAL_ERROR "${target}: FORMATS must be VST3 and/or AAX")
+    endif()
+
+    _bm_require_choice(${target} CHANNELS "${BM_CHANNELS}" mono stereo)
+    _bm_require_choice(${target} PROCESSOR "${BM_PROCESSOR}" talkback send link)
+    _bm_require_choice(${target} DEVICE_CHANNELS "${BM_DEVICE_CHANNELS}" 1 2)
+    _bm_require_choice(${target} TOGGLE "${BM_TOGGLE}" bypass autoMute)
+    _bm_require_choice(${target} DEVICE_RETRY "${BM_DEVICE_RETRY}" atPreparation atEveryBlock)
+    _bm_require_choice(${target} FIRST_OPENING "${BM_FIRST_OPENING}" hostBlockSize initialBlockSize)
+    _bm_require_choice(${target} INCOMPATIBLE_BLOCKS "${BM_INCOMPATIBLE_BLOCKS}" processed leftAlone)
+    foreach(direction IN ITEMS TO_DEVICE FROM_DEVICE)
+        if(BM_${direction} STREQUAL "none")
+            set(BM_${direction} "")
+        endif()
+    endforeach()
+    if(BM_TO_DEVICE STREQUAL "" AND BM_FROM_DEVICE STREQUAL "")
+        message(FATAL_ERROR "${target}: TO_DEVICE and FROM_DEVICE are both none")
     endif()
 
     juce_add_plugin(${target}
@@ -55,39 +80,54 @@ function(bm_add_plugin target)
         DISABLE_AAX_MULTI_MONO TRUE
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
+    # The values the header gives the plug-in's sources.
     if(BM_CHANNELS STREQUAL "mono")
-        set(channel_count 1)
-    elseif(BM_CHANNELS STREQUAL "stereo")
-        set(channel_count 2)
+        set(bm_channel_count 1)
     else()
-        message(FATAL_ERROR "${target}: CHANNELS must be mono or stereo")
+        set(bm_channel_count 2)
     endif()
+    if(BM_FLUSHER STREQUAL "none")
+        set(bm_flusher_program "")
+    else()
+        set(bm_flusher_program "${BM_FLUSHER}")
+    endif()
+    set(bm_processor_class_talkback BrindlemoorTalkbackAudioProcessor)
+    set(bm_processor_class_send BrindlemoorSendAudioProcessor)
+    set(bm_processor_class_link BrindlemoorLinkAudioProcessor)
+    set(bm_processor_class ${bm_processor_class_${BM_PROCESSOR}})
+    set(settings_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_settings")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/ThisPlugin.h.in" "${settings_dir}/ThisPlugin.h" @ONLY)
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/ThisPluginProcessor.h.in" "${settings_dir}/ThisPluginProcessor.h" @ONLY)
 
     set(processor_dir "${PROJECT_SOURCE_DIR}/processors/${BM_PROCESSOR}")
     file(GLOB processor_sources CONFIGURE_DEPENDS "${processor_dir}/*.cpp")
     set(editor_dir "${PROJECT_SOURCE_DIR}/editors/${BM_PROCESSOR}")
     file(GLOB editor_sources CONFIGURE_DEPENDS "${editor_dir}/*.cpp")
 
-    set(device_setting)
-    if(DEFINED BM_DEVICE)
-        set(device_setting BM_PLUGIN_DEVICE="${BM_DEVICE}")
-    endif()
-
     target_sources(${target} PRIVATE ${processor_sources} ${editor_sources})
     target_include_directories(${target} PUBLIC
+        "${settings_dir}"
         "${PROJECT_SOURCE_DIR}/processors"
         "${PROJECT_SOURCE_DIR}/editors")
-    target_compile_definitions(${target} PUBLIC
-        BM_PLUGIN_STATE_ID="${BM_STATE_ID}"
-        BM_PLUGIN_CHANNELS=${channel_count}
-        BM_FLUSHER_DIR="${BM_FLUSHER_DIR}"
-        BM_PLUGIN_FLUSHER="${BM_FLUSHER}"
-        ${device_setting}
-        ${BM_SETTINGS})
     target_link_libraries(${target}
         PUBLIC bm_processor_common bm_editors_common
         PRIVATE bm_warnings)
 
+    if(BM_TO_DEVICE STREQUAL "")
+        set(sends FALSE)
+    else()
+        set(sends TRUE)
+    endif()
+    if(BM_FROM_DEVICE STREQUAL "")
+        set(takes FALSE)
+    else()
+        set(takes TRUE)
+    endif()
+    set_target_properties(${target} PROPERTIES
+        BM_SENDS_TO_DEVICE ${sends}
+        BM_TAKES_FROM_DEVICE ${takes}
+        BM_TOGGLE ${BM_TOGGLE}
+        BM_CHANNELS ${bm_channel_count})
     set_property(GLOBAL APPEND PROPERTY BM_PLUGIN_TARGETS ${target})
 
     if("VST3" IN_LIST BM_FORMATS)

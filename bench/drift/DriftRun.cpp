@@ -155,7 +155,7 @@ DriftResult runDrift (const DriftSettings& settings)
         hostTime.advance (hostSamples, settings.hostRate);
         hostOutput.add (block.getReadPointer (0), settings.blockSize);
 
-        const bool primed = processor->fromDevicePrimed;
+        const bool primed = processor->fromDevicePrimed();
         if (wasPrimed && ! primed)
             ++receiveRestarts;
         wasPrimed = primed;

@@ -2,27 +2,27 @@
 
 namespace
 {
-#if BM_LINK_TOGGLE_BYPASS
-// Receive: two channels on two meters, and a bypass.
 SingleDirectionEditor::ProcessorState stateOf (BrindlemoorLinkAudioProcessor& p)
 {
-    return { p, p.firstLevelDb, p.secondLevelDb, *p.bypassParam, nullptr, p.trimSmoothed };
-}
+    // Receive: two channels on two meters, and a bypass.
+    if (thisPlugin.toggle == ParameterLayouts::Toggle::bypass)
+        return { p, p.firstLevelDb, p.secondLevelDb, *p.bypassParam, nullptr, p.trimSmoothed };
 
-const SingleDirectionVariant& linkVariant = SingleDirectionVariants::receive;
-#else
-// The talkback links carry one channel: it shows on both meters.
-SingleDirectionEditor::ProcessorState stateOf (BrindlemoorLinkAudioProcessor& p)
-{
+    // The talkback links carry one channel: it shows on both meters.
     return { p, p.firstLevelDb, p.firstLevelDb, *p.autoMuteParam, &p.autoMuted, p.trimSmoothed };
 }
 
-const SingleDirectionVariant& linkVariant =
-    BM_LINK_TO_DEVICE ? SingleDirectionVariants::talkbackSend : SingleDirectionVariants::talkbackReceive;
-#endif
+// Receive looks like Send; each talkback link has a look of its own.
+const SingleDirectionVariant& variantOfThisPlugin()
+{
+    if (thisPlugin.toggle == ParameterLayouts::Toggle::bypass)
+        return SingleDirectionVariants::receive;
+
+    return thisPlugin.sendsToDevice() ? SingleDirectionVariants::talkbackSend : SingleDirectionVariants::talkbackReceive;
+}
 } // namespace
 
 BrindlemoorLinkAudioProcessorEditor::BrindlemoorLinkAudioProcessorEditor (BrindlemoorLinkAudioProcessor& p,
                                                                           juce::AudioProcessorValueTreeState& vts)
-    : SingleDirectionEditor (stateOf (p), vts, linkVariant)
+    : SingleDirectionEditor (stateOf (p), vts, variantOfThisPlugin())
 {}

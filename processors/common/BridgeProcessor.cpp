@@ -3,16 +3,32 @@
 #include "FlusherLaunch.h"
 #include "SavedState.h"
 
-BridgeProcessor::BridgeProcessor (Identity identityToUse, juce::AudioProcessorValueTreeState::ParameterLayout layout,
-                                  DeviceLink::Settings deviceSettings, Lifecycle lifecycleToUse)
-    : juce::AudioProcessor (
-        BusesProperties().withInput ("Input", identityToUse.channels, true).withOutput ("Output", identityToUse.channels, true))
-    , DeviceLink (std::move (deviceSettings), *this)
-    , identity (std::move (identityToUse))
-    , parameters (*this, nullptr, identity.stateIdentifier, std::move (layout))
-    , lifecycle (std::move (lifecycleToUse))
+namespace
 {
-    onlyInstance = lifecycle.counter.acquire();
+// A plug-in that carries audio one way opens its one device as both input and output; the
+// duplex talkback takes from one device and sends to the other.
+DeviceLink::Settings deviceLinkOf (const PluginSettings& settings)
+{
+    const juce::String fromDevice (settings.fromDevice), toDevice (settings.toDevice);
+    return { fromDevice.isNotEmpty() ? fromDevice : toDevice, toDevice.isNotEmpty() ? toDevice : fromDevice,
+             settings.deviceChannels };
+}
+} // namespace
+
+BridgeProcessor::BridgeProcessor (const PluginSettings& settings, InstanceCounter& counterToUse,
+                                  juce::AudioProcessorValueTreeState::ParameterLayout layout)
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::canonicalChannelSet (settings.channels), true)
+                                .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (settings.channels), true))
+    , DeviceLink (deviceLinkOf (settings), *this)
+    , parameters (*this, nullptr, settings.stateIdentifier, std::move (layout))
+    , name (settings.name)
+    , busChannels (juce::AudioChannelSet::canonicalChannelSet (settings.channels))
+    , counter (counterToUse)
+    , flusherFolder (settings.flusherFolder)
+    , flusherProgram (settings.flusherProgram)
+{
+    onlyInstance = counter.acquire();
 }
 
 BridgeProcessor::~BridgeProcessor()
@@ -24,16 +40,16 @@ BridgeProcessor::~BridgeProcessor()
 void BridgeProcessor::tearDown()
 {
     tornDown = true;
-    lifecycle.counter.release();
+    counter.release();
     close();
 
-    if (lifecycle.flusherProgram.isNotEmpty())
-        FlusherLaunch::launch (lifecycle.flusherFolder, lifecycle.flusherProgram);
+    if (flusherProgram.isNotEmpty())
+        FlusherLaunch::launch (flusherFolder, flusherProgram);
 }
 
 const juce::String BridgeProcessor::getName() const
 {
-    return identity.name;
+    return name;
 }
 
 void BridgeProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -49,7 +65,7 @@ void BridgeProcessor::setStateInformation (const void* data, int sizeInBytes)
 bool BridgeProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();
-    return output == identity.channels && layouts.getMainInputChannelSet() == output;
+    return output == busChannels && layouts.getMainInputChannelSet() == output;
 }
 
 void BridgeProcessor::audioDeviceError (const juce::String& errorMessage)
@@ -59,6 +75,6 @@ void BridgeProcessor::audioDeviceError (const juce::String& errorMessage)
 
 juce::String BridgeProcessor::oneInstanceMessage() const
 {
-    return "Only one instance of the " + identity.name
+    return "Only one instance of the " + name
            + " plugin can be used at a time. It appears that another instance is already in use.";
 }

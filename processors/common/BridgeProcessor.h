@@ -2,6 +2,7 @@
 
 #include "DeviceLink.h"
 #include "InstanceCounter.h"
+#include "PluginSettings.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,22 +14,9 @@
 class BridgeProcessor : public juce::AudioProcessor, public juce::AudioIODeviceCallback, public DeviceLink
 {
 public:
-    struct Identity
-    {
-        juce::String name;                // product name, also the host-visible name
-        juce::Identifier stateIdentifier; // root of the parameter tree and of the saved XML
-        juce::AudioChannelSet channels;   // main input and output bus
-    };
-
-    struct Lifecycle
-    {
-        InstanceCounter& counter; // the live instances of this plug-in type
-        juce::String flusherFolder;
-        juce::String flusherProgram; // started when an instance goes away; empty for none
-    };
-
-    BridgeProcessor (Identity identity, juce::AudioProcessorValueTreeState::ParameterLayout layout,
-                     DeviceLink::Settings deviceSettings, Lifecycle lifecycle);
+    // counter: the live instances of this plug-in type.
+    BridgeProcessor (const PluginSettings& settings, InstanceCounter& counter,
+                     juce::AudioProcessorValueTreeState::ParameterLayout layout);
     ~BridgeProcessor() override;
 
     const juce::String getName() const override;
@@ -56,7 +44,6 @@ public:
     // What a processor that is not the only instance of its type shows.
     juce::String oneInstanceMessage() const;
 
-    const Identity identity;
     juce::AudioProcessorValueTreeState parameters;
 
     // Decided once, at construction: no other instance of this type was alive.
@@ -68,7 +55,11 @@ protected:
     void tearDown();
 
 private:
-    const Lifecycle lifecycle;
+    const juce::String name;
+    const juce::AudioChannelSet busChannels; // of the main input and output bus
+    InstanceCounter& counter;
+    const juce::String flusherFolder;
+    const juce::String flusherProgram; // empty for none
     bool tornDown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BridgeProcessor)

@@ -1,40 +1,46 @@
 #pragma once
 
-// The settings of the plug-in being compiled, from its declaration in plugins/<plug-in>/.
-// Only sources compiled into one plug-in may include this.
+#include "ParameterLayouts.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
-namespace PluginSettings
+// What tells the plug-ins of the suite apart. The table of the five is plugins/CMakeLists.txt;
+// the build writes each plug-in's row into its own ThisPlugin.h as `thisPlugin`, which only
+// the sources compiled into that plug-in (its processor and editor, its tests) read.
+struct PluginSettings
 {
-inline constexpr const char* name = JucePlugin_Name;
-inline constexpr const char* stateIdentifier = BM_PLUGIN_STATE_ID;
-inline constexpr int channels = BM_PLUGIN_CHANNELS;
+    // When a device that is not open is tried again.
+    enum class DeviceRetry
+    {
+        atPreparation, // only when the host prepares the processor
+        atEveryBlock   // also at every block, so that a device installed later is picked up
+    };
 
-// The flusher a destroyed processor starts (empty: none), and the folder it lives in.
-inline constexpr const char* flusherProgram = BM_PLUGIN_FLUSHER;
-inline constexpr const char* flusherFolder = BM_FLUSHER_DIR;
+    // The buffer size a preparation first opens the device with.
+    enum class FirstOpening
+    {
+        hostBlockSize,   // the block size the host prepares for
+        initialBlockSize // the 1024 samples every processor starts from
+    };
 
-inline juce::AudioChannelSet channelSet()
-{
-    return juce::AudioChannelSet::canonicalChannelSet (channels);
-}
+    // What becomes of a host block of a size the companion's drivers do not take.
+    enum class IncompatibleBlocks
+    {
+        processed, // as any other block
+        leftAlone  // passes untouched, and nothing is sent
+    };
 
-#ifdef BM_LINK_TO_DEVICE
-// Which of its variants the link processor is compiled as.
-namespace Link
-{
-inline constexpr const char* deviceName = BM_PLUGIN_DEVICE;
-inline constexpr bool toDevice = BM_LINK_TO_DEVICE != 0;
-inline constexpr bool bypassToggle = BM_LINK_TOGGLE_BYPASS != 0;
+    const char* name = "";            // product name, also the host-visible name
+    const char* stateIdentifier = ""; // root of the parameter tree and of the saved XML
+    int channels = 0;                 // of the main input and output bus
+    const char* toDevice = "";        // where the host's audio goes; empty: nowhere
+    const char* fromDevice = "";      // what the host hears instead of its own audio; empty: nothing
+    int deviceChannels = 0;           // asked of the device on each side
+    ParameterLayouts::Toggle toggle = ParameterLayouts::Toggle::autoMute;
+    DeviceRetry deviceRetry = DeviceRetry::atPreparation;
+    FirstOpening firstOpening = FirstOpening::hostBlockSize;
+    IncompatibleBlocks incompatibleBlocks = IncompatibleBlocks::processed;
+    const char* flusherProgram = ""; // started when a processor goes away; empty: none
+    const char* flusherFolder = "";
 
-// Whether a closed device is tried again at every block rather than only at preparation;
-// unless a plug-in says otherwise, the ones with a bypass toggle do.
-#ifdef BM_LINK_OPENS_DEVICE_FROM_BLOCKS
-inline constexpr bool opensDeviceFromBlocks = BM_LINK_OPENS_DEVICE_FROM_BLOCKS != 0;
-#else
-inline constexpr bool opensDeviceFromBlocks = bypassToggle;
-#endif
-} // namespace Link
-#endif
-} // namespace PluginSettings
+    constexpr bool sendsToDevice() const { return toDevice[0] != '\0'; }
+    constexpr bool takesFromDevice() const { return fromDevice[0] != '\0'; }
+};

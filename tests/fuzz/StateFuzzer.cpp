@@ -3,6 +3,7 @@
 
 #include "BridgeProcessor.h"
 #include "SavedState.h"
+#include "ThisPlugin.h"
 
 #include <cstdlib>
 
@@ -23,10 +24,10 @@ juce::MemoryBlock save (BridgeProcessor& p)
     return block;
 }
 
-bool isBlockOfThisPlugin (BridgeProcessor& p, const uint8_t* data, size_t size)
+bool isBlockOfThisPlugin (const uint8_t* data, size_t size)
 {
     const auto xml = SavedState::parse (data, (int) size);
-    return xml != nullptr && xml->getTagName().equalsIgnoreCase (p.identity.stateIdentifier.toString());
+    return xml != nullptr && xml->getTagName().equalsIgnoreCase (thisPlugin.stateIdentifier);
 }
 } // namespace
 
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     p.setStateInformation (data, (int) size);
 
-    if (! isBlockOfThisPlugin (p, data, size) && save (p) != before)
+    if (! isBlockOfThisPlugin (data, size) && save (p) != before)
         std::abort();
 
     for (auto* parameter : p.getParameters())

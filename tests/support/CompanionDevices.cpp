@@ -5,6 +5,8 @@
 #include "VirtualDeviceType.h"
 #include "VirtualDevices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -100,7 +102,7 @@ CompanionClient::CompanionClient (const juce::String& recordDevice, const juce::
     setup.outputDeviceName = playDevice;
     setup.sampleRate = 48000.0;
     setup.bufferSize = bufferSize;
-    openError = manager.initialise (1, 1, nullptr, false, {}, &setup);
+    openError = manager.initialise (recordDevice.isEmpty() ? 0 : 1, playDevice.isEmpty() ? 0 : 1, nullptr, false, {}, &setup);
     manager.addAudioCallback (this);
 }
 
@@ -114,7 +116,10 @@ void CompanionClient::audioDeviceIOCallbackWithContext (const float* const* inpu
                                                         int numOutputs, int numSamples, const juce::AudioIODeviceCallbackContext&)
 {
     if (numInputs > 0 && inputs[0] != nullptr)
+    {
         recorded.insert (recorded.end(), inputs[0], inputs[0] + numSamples);
+        loudSamples += std::count_if (inputs[0], inputs[0] + numSamples, [] (float s) { return std::abs (s) > 1.0e-4f; });
+    }
 
     for (auto i = 0; i < numSamples; ++i)
     {

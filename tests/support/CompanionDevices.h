@@ -2,6 +2,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -56,7 +57,7 @@ private:
 } // namespace CompanionDevices
 
 // Plays a signal into playDevice's output and records what arrives at recordDevice's
-// input, one channel each, at 48 kHz.
+// input, one channel each, at 48 kHz; an empty name leaves that side out.
 class CompanionClient : public juce::AudioIODeviceCallback
 {
 public:
@@ -69,13 +70,17 @@ public:
     void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
     void audioDeviceStopped() override {}
 
-    std::vector<float> recorded;
+    // Samples recorded that are not silence; any thread may ask while the device runs.
+    int64_t loudSamplesRecorded() const noexcept { return loudSamples.load(); }
+
+    std::vector<float> recorded; // read only while the device stands still
     juce::String openError;
 
 private:
     juce::AudioDeviceManager manager;
     std::function<float (juce::int64)> signal;
     juce::int64 played = 0;
+    std::atomic<int64_t> loudSamples { 0 };
 };
 
 // A host play head whose transport the test sets.

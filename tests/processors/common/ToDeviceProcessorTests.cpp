@@ -1,11 +1,11 @@
 // Send and talkback send: the host's block passes on exactly as it came, and the device
 // gets it trimmed once the rings are primed.
 
-#include "SingleDirectionFixture.h"
+#include "ProcessorFixture.h"
 
 #include "BridgeLevels.h"
 
-TEST_F (SingleDirectionFixture, BlockComesBackExactlyAndTheDeviceGetsItTrimmed)
+TEST_F (ProcessorFixture, BlockComesBackExactlyAndTheDeviceGetsItTrimmed)
 {
     using Row = TrimCase;
     for (const auto& row : { Row { 0.0f, 48000.0, 512 }, Row { -30.0f, 48000.0, 512 }, Row { -6.0f, 44100.0, 512 },
@@ -13,7 +13,7 @@ TEST_F (SingleDirectionFixture, BlockComesBackExactlyAndTheDeviceGetsItTrimmed)
     {
         SCOPED_TRACE (row.describe());
         hostSignal = [] (int c, juce::int64 i) { return steadyLevelOf (c) + 0.001f * noise (c, i); };
-        ASSERT_NO_FATAL_FAILURE (prepareWithTrim (row));
+        ASSERT_NO_FATAL_FAILURE (prepareWithTrim ("trim", row));
 
         const auto oneSecond = (int) (row.rate / row.block);
         for (auto b = 0; b < oneSecond; ++b)
@@ -21,7 +21,7 @@ TEST_F (SingleDirectionFixture, BlockComesBackExactlyAndTheDeviceGetsItTrimmed)
             const auto first = hostSamples;
             ASSERT_TRUE (holdsHostSignal (processBlock (row.block), first)) << "block " << b;
         }
-        ASSERT_TRUE (streamOf (*processor).primed);
+        ASSERT_TRUE (processor->toDevicePrimed());
 
         // Silence until primed, then the trimmed input.
         const auto gain = BridgeLevels::dbToGain (row.trimDb);
@@ -48,44 +48,49 @@ TEST_F (SingleDirectionFixture, BlockComesBackExactlyAndTheDeviceGetsItTrimmed)
     }
 }
 
-TEST_F (SingleDirectionFixture, DeviceIsSilentAndTakesNothingUntilPrimed)
+TEST_F (ProcessorFixture, DeviceIsSilentAndTakesNothingUntilPrimed)
 {
     prepare (48000.0, 512);
-    settleBlockSize (512);
+
+    // A plug-in that first opens its device at the initial size takes the host's from a
+    // bypassed block, which sends nothing.
+    juce::AudioBuffer<float> bypassed (carriedChannels, 512);
+    juce::MidiBuffer midi;
+    processor->processBlockBypassed (bypassed, midi);
 
     for (auto b = 0; b < 12; ++b)
     {
         processBlock (512);
-        ASSERT_FALSE (streamOf (*processor).primed) << b;
-        EXPECT_EQ (streamOf (*processor).rings[0].availableToRead(), (uint64_t) (512 * (b + 1))) << "nothing taken";
+        ASSERT_FALSE (processor->toDevicePrimed()) << b;
+        EXPECT_EQ (processor->toDevice.rings[0].availableToRead(), (uint64_t) (512 * (b + 1))) << "nothing taken";
     }
 
     processBlockOnly (512); // finds 2048 free: primed
-    EXPECT_TRUE (streamOf (*processor).primed);
+    EXPECT_TRUE (processor->toDevicePrimed());
     for (const auto& channel : deviceOutput)
         for (auto sample : channel)
             ASSERT_EQ (sample, 0.0f);
 }
 
-TEST_F (SingleDirectionFixture, ResetEmptiesTheRingsAtTheDevicesNextCall)
+TEST_F (ProcessorFixture, ResetEmptiesTheRingsAtTheDevicesNextCall)
 {
     prepare (48000.0, 512);
     runUntilPrimed (512);
 
     processor->reset();
-    EXPECT_FALSE (streamOf (*processor).primed);
+    EXPECT_FALSE (processor->toDevicePrimed());
     deviceCall (512);
-    EXPECT_EQ (streamOf (*processor).rings[0].availableToRead(), 0u);
+    EXPECT_EQ (processor->toDevice.rings[0].availableToRead(), 0u);
 
     // Primed again only once the emptied ring filled to its level again.
     for (auto b = 0; b < 11; ++b)
     {
         processBlockOnly (512);
-        ASSERT_FALSE (streamOf (*processor).primed) << b;
+        ASSERT_FALSE (processor->toDevicePrimed()) << b;
     }
 }
 
-TEST_F (SingleDirectionFixture, DeviceCallTheScratchCannotServeIsSilent)
+TEST_F (ProcessorFixture, DeviceCallTheScratchCannotServeIsSilent)
 {
     prepare (48000.0, 512);
     runUntilPrimed (512);

@@ -1,9 +1,9 @@
 // Send and receive carry two channels, each through its own ring: a ring without room skips
 // its channel's block alone, and the stream primes on the first channel's ring only.
 
-#include "SingleDirectionFixture.h"
+#include "ProcessorFixture.h"
 
-TEST_F (SingleDirectionFixture, FullRingSkipsItsOwnChannelOnly)
+TEST_F (ProcessorFixture, FullRingSkipsItsOwnChannelOnly)
 {
     struct Row
     {
@@ -39,7 +39,7 @@ TEST_F (SingleDirectionFixture, FullRingSkipsItsOwnChannelOnly)
     }
 }
 
-TEST_F (SingleDirectionFixture, ChannelThatRunsShortIsSilentAlone)
+TEST_F (ProcessorFixture, ChannelThatRunsShortIsSilentAlone)
 {
     prepare (48000.0, 512);
     runUntilPrimed (512);

@@ -1,7 +1,7 @@
 // Send and receive with bypass on: the send leaves the host its own audio and sends nothing,
 // the receive gives the host silence while its rings keep draining.
 
-#include "SingleDirectionFixture.h"
+#include "ProcessorFixture.h"
 
 #include "BridgeLevels.h"
 
@@ -13,7 +13,7 @@ constexpr auto bypassedBlocks = 30;
 const double releasePerBlockDb = 20.0 * std::log10 (6.0 / 7.0); // 48 kHz
 } // namespace
 
-TEST_F (SingleDirectionFixture, BypassOnInTheMiddleOfAStream)
+TEST_F (ProcessorFixture, BypassOnInTheMiddleOfAStream)
 {
     struct Row
     {

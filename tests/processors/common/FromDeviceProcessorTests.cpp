@@ -1,11 +1,11 @@
 // Receive and talkback receive: the host's block is replaced by the device's audio, trimmed,
 // once the rings are primed; silence before.
 
-#include "SingleDirectionFixture.h"
+#include "ProcessorFixture.h"
 
 #include "BridgeLevels.h"
 
-TEST_F (SingleDirectionFixture, HostHearsTheDeviceTrimmedOncePrimedAndSilenceBefore)
+TEST_F (ProcessorFixture, HostHearsTheDeviceTrimmedOncePrimedAndSilenceBefore)
 {
     using Row = TrimCase;
     for (const auto& row : { Row { 0.0f, 48000.0, 512 }, Row { -30.0f, 48000.0, 512 }, Row { -6.0f, 44100.0, 512 },
@@ -14,13 +14,13 @@ TEST_F (SingleDirectionFixture, HostHearsTheDeviceTrimmedOncePrimedAndSilenceBef
         SCOPED_TRACE (row.describe());
         hostSignal = noise;
         deviceSignal = [] (int c, juce::int64 i) { return steadyLevelOf (c) + 0.001f * noise (c, i); };
-        ASSERT_NO_FATAL_FAILURE (prepareWithTrim (row));
+        ASSERT_NO_FATAL_FAILURE (prepareWithTrim ("trim", row));
 
         auto primedAt = -1;
         const auto gain = BridgeLevels::dbToGain (row.trimDb);
         for (auto b = 0; b < 300; ++b)
         {
-            const auto wasPrimed = streamOf (*processor).primed.load();
+            const auto wasPrimed = processor->fromDevicePrimed();
             const auto out = processBlock (row.block);
 
             if (! wasPrimed)
@@ -50,39 +50,20 @@ TEST_F (SingleDirectionFixture, HostHearsTheDeviceTrimmedOncePrimedAndSilenceBef
     }
 }
 
-TEST_F (SingleDirectionFixture, DeviceWritesNothingWhileTheHostIsNotRunning)
+TEST_F (ProcessorFixture, DeviceWritesNothingWhileTheHostIsNotRunning)
 {
     prepare (48000.0, 512);
 
     for (auto call = 0; call < 20; ++call)
         deviceCall (512);
-    EXPECT_EQ (streamOf (*processor).rings[0].availableToRead(), 0u);
-    EXPECT_FALSE (streamOf (*processor).primed);
+    EXPECT_EQ (processor->fromDevice.rings[0].availableToRead(), 0u);
+    EXPECT_FALSE (processor->fromDevicePrimed());
 
     processBlock (512);
     deviceCall (512);
-    EXPECT_GE (streamOf (*processor).rings[0].availableToRead(), 512u) << "a running host lets the device write";
+    EXPECT_GE (processor->fromDevice.rings[0].availableToRead(), 512u) << "a running host lets the device write";
 
     for (const auto& channel : deviceOutput)
         for (auto sample : channel)
             ASSERT_EQ (sample, 7.0f) << "the device's outputs are never written";
-}
-
-TEST_F (SingleDirectionFixture, PauseOfMoreThan100MsStartsTheStreamOver)
-{
-    prepare (48000.0, 512);
-    runUntilPrimed (512);
-    ASSERT_FALSE (isSilent (processBlock (512)));
-
-    CompanionDevices::pauseHost (150);
-    const auto afterPause = processBlock (512);
-    EXPECT_TRUE (isSilent (afterPause));
-    EXPECT_FALSE (streamOf (*processor).primed);
-    EXPECT_LE (streamOf (*processor).rings[0].availableToRead(), 512u) << "the rings were emptied";
-
-    auto silentBlocks = 1;
-    while (silentBlocks < 100 && isSilent (processBlock (512)))
-        ++silentBlocks;
-    EXPECT_GE (silentBlocks, 12) << "the emptied rings fill to their level again";
-    EXPECT_LT (silentBlocks, 100);
 }

@@ -1,0 +1,195 @@
+#include "BridgeEngine.h"
+
+namespace
+{
+// Scratch is sized for at least a ring's worth of samples, and for the host's announced blocks.
+constexpr int smallestPreparedBlock = 8192;
+
+std::atomic<float>* parameterOrNull (juce::AudioProcessorValueTreeState& parameters, const char* id)
+{
+    return id != nullptr ? parameters.getRawParameterValue (id) : nullptr;
+}
+} // namespace
+
+BridgeEngine::BridgeEngine (const PluginSettings& settings, InstanceCounter& instanceCounter,
+                            juce::AudioProcessorValueTreeState::ParameterLayout layout, Parts partsToDrive)
+    : BridgeProcessor (settings, instanceCounter, std::move (layout))
+    , autoMuteParam (parameters.getRawParameterValue ("autoMute"))
+    , bypassParam (parameters.getRawParameterValue ("bypass"))
+    , deviceRetry (settings.deviceRetry)
+    , firstOpening (settings.firstOpening)
+    , incompatibleBlocks (settings.incompatibleBlocks)
+    , parts (partsToDrive)
+    , trimParameters { parameterOrNull (parameters, parts.trims[0].parameterId),
+                       parameterOrNull (parameters, parts.trims[1].parameterId) }
+{}
+
+void BridgeEngine::driveStreams (DeviceStream* toDevice, DeviceStream* fromDevice) noexcept
+{
+    toDeviceStream = toDevice;
+    fromDeviceStream = fromDevice;
+}
+
+//==============================================================================
+void BridgeEngine::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    if (! onlyInstance)
+    {
+        statusMessage.set (oneInstanceMessage());
+        return;
+    }
+
+    // The device side rests while its scratch and rings are rebuilt; the closing
+    // bufferSizeChanged hands the device back to it.
+    detachCallback();
+
+    for (size_t t = 0; t < parts.trims.size(); ++t)
+    {
+        if (auto* trim = parts.trims[t].smoothed)
+        {
+            trim->reset (sampleRate);
+            trim->setTargetValue (trimParameters[t]->load());
+        }
+    }
+
+    setHostRate (sampleRate);
+
+    const auto largestBlock = juce::jmax (smallestPreparedBlock, samplesPerBlock, currentBlockSize);
+    for (auto* stream : streams())
+        if (stream != nullptr)
+            stream->prepare (largestBlock, hostToDeviceRatio.load(), deviceToHostRatio.load());
+
+    for (auto* follower : parts.levelFollowers)
+        if (follower != nullptr)
+            follower->prepare (sampleRate);
+
+    if (! deviceConnected)
+        acceptOpenResult (connectToDevice (
+            sampleRate, firstOpening == PluginSettings::FirstOpening::initialBlockSize ? currentBlockSize : samplesPerBlock));
+
+    bufferSizeChanged (currentBlockSize);
+}
+
+juce::String BridgeEngine::connectToDevice (double sampleRate, int hostBlockSize)
+{
+    setHostRate (sampleRate);
+    return openDevice (hostBlockSize);
+}
+
+void BridgeEngine::bufferSizeChanged (int newBlockSize)
+{
+    for (auto* stream : streams())
+        if (stream != nullptr)
+            stream->primed = false;
+
+    reconfigure (newBlockSize);
+}
+
+void BridgeEngine::setHostRate (double sampleRate) noexcept
+{
+    if (sampleRate <= 0.0)
+        return;
+
+    hostSampleRate = sampleRate;
+    hostToDeviceRatio = sampleRate / deviceSampleRate;
+    deviceToHostRatio = deviceSampleRate / sampleRate;
+}
+
+void BridgeEngine::reset()
+{
+    for (auto* stream : streams())
+    {
+        if (stream != nullptr)
+        {
+            stream->emptyRings();
+            stream->primed = false;
+        }
+    }
+}
+
+void BridgeEngine::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numSamples != 0 && numSamples != currentBlockSize)
+        bufferSizeChanged (numSamples);
+}
+
+//==============================================================================
+bool BridgeEngine::leavesIncompatibleBlockAlone (int numSamples)
+{
+    if (incompatibleBlocks != PluginSettings::IncompatibleBlocks::leftAlone || ! bufferSizeIncompatible)
+        return false;
+
+    for (auto* stream : streams())
+        if (stream != nullptr)
+            stream->primed = false;
+
+    if (numSamples != currentBlockSize)
+        bufferSizeChanged (numSamples);
+
+    return true;
+}
+
+void BridgeEngine::takeTrimTargets() noexcept
+{
+    for (const auto& trim : parts.trims)
+        if (trim.smoothed != nullptr)
+            trim.smoothed->takeRequestedTarget();
+}
+
+bool BridgeEngine::takeHostRateAndDevice (int openingBlockSize)
+{
+    if (getSampleRate() != hostSampleRate)
+        setHostRate (getSampleRate());
+
+    // A device installed after preparation is picked up at the next block.
+    if (! deviceConnected && deviceRetry == PluginSettings::DeviceRetry::atEveryBlock)
+        acceptOpenResult (connectToDevice (getSampleRate(), openingBlockSize));
+
+    if (deviceConnected)
+        return true;
+
+    if (toDeviceStream != nullptr)
+        toDeviceStream->primed = false;
+
+    return false;
+}
+
+bool BridgeEngine::bypassIsOn() const noexcept
+{
+    return bypassParam != nullptr && (int) bypassParam->load() != 0;
+}
+
+AutoMuteRule::Verdict BridgeEngine::judgeAutoMute()
+{
+    if (autoMuteParam == nullptr)
+        return AutoMuteRule::Verdict::doesNotApply;
+
+    return AutoMuteRule::judge (autoMuteParam->load(), getPlayHead());
+}
+
+void BridgeEngine::silenceForAutoMute (juce::AudioBuffer<float>& buffer) noexcept
+{
+    buffer.clear();
+    autoMuted = true;
+
+    for (auto* stream : streams())
+        if (stream != nullptr)
+            stream->primed = false;
+}
+
+//==============================================================================
+void BridgeEngine::audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                                     float* const* outputChannelData, int numOutputChannels, int numSamples,
+                                                     const juce::AudioIODeviceCallbackContext&)
+{
+    if (numSamples <= 0)
+        return;
+
+    const auto ratio = hostToDeviceRatio.load();
+
+    for (auto* stream : streams())
+        if (stream != nullptr)
+            stream->deviceCycle (inputChannelData, numInputChannels, outputChannelData, numOutputChannels, numSamples, ratio);
+}

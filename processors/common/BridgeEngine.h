@@ -1,0 +1,110 @@
+#pragma once
+
+#include "AutoMuteRule.h"
+#include "BallisticFollower.h"
+#include "BridgeProcessor.h"
+#include "DeviceStream.h"
+#include "TrimSmoother.h"
+
+#include <array>
+#include <atomic>
+
+// How audio flows in every plug-in of the suite, by its settings: the preparation, the host's
+// rate, the device's opening and block size, the reset, the device's cycles and the first
+// steps of a block. Each plug-in brings its directions (ToDeviceStream, FromDeviceStream),
+// its trims and level followers, and the steps of its blocks.
+class BridgeEngine : public BridgeProcessor
+{
+public:
+    // A trim of the plug-in: the parameter that sets it at preparation, and its smoother.
+    struct Trim
+    {
+        const char* parameterId = nullptr;
+        TrimSmoother* smoothed = nullptr;
+    };
+
+    // What the engine prepares of its plug-in beside its streams (members of the derived
+    // processor, only used once it is prepared); unused ones are nullptr.
+    struct Parts
+    {
+        std::array<Trim, 2> trims;
+        std::array<BallisticFollower*, 2> levelFollowers {};
+    };
+
+    BridgeEngine (const PluginSettings& settings, InstanceCounter& instanceCounter,
+                  juce::AudioProcessorValueTreeState::ParameterLayout layout, Parts parts);
+
+    using BridgeProcessor::processBlockBypassed;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void reset() override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                           float* const* outputChannelData, int numOutputChannels, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override;
+
+    // Opens the device (the callback is not added yet); the device layer's text, empty on success.
+    juce::String connectToDevice (double sampleRate, int hostBlockSize);
+
+    // Re-applies a host block size to the device; every direction primes again.
+    void bufferSizeChanged (int newBlockSize);
+
+    bool toDevicePrimed() const noexcept { return isPrimed (toDeviceStream); }
+    bool fromDevicePrimed() const noexcept { return isPrimed (fromDeviceStream); }
+
+    std::atomic<float>* const autoMuteParam; // plug-ins with an auto-mute toggle, else nullptr
+    std::atomic<float>* const bypassParam;   // plug-ins with a bypass toggle, else nullptr
+
+    std::atomic<bool> autoMuted { false };
+
+protected:
+    // The directions the plug-in carries, from its constructor on, once they exist; a
+    // direction it does not carry is nullptr.
+    void driveStreams (DeviceStream* toDevice, DeviceStream* fromDevice) noexcept;
+
+    // A block of a size the drivers do not take, in a plug-in that leaves those alone: its
+    // directions stop delivering and the device still follows the size, so that the host can
+    // move back to one they take. True when the block must pass untouched.
+    bool leavesIncompatibleBlockAlone (int numSamples);
+
+    // The targets the editor asked for since the last block.
+    void takeTrimTargets() noexcept;
+
+    // The host's rate, and the device, opened again with openingBlockSize where the plug-in
+    // does that from its blocks. False when the block must pass untouched: the direction
+    // towards the device then delivers nothing until it primes again.
+    bool takeHostRateAndDevice (int openingBlockSize);
+
+    bool bypassIsOn() const noexcept;
+    AutoMuteRule::Verdict judgeAutoMute();
+
+    // Auto-mute applies before anything is sent: a silent block, and every direction primes
+    // again once it is off.
+    void silenceForAutoMute (juce::AudioBuffer<float>& buffer) noexcept;
+
+    std::atomic<double> hostToDeviceRatio { 1.0 }; // read by the device side
+    std::atomic<double> deviceToHostRatio { 1.0 };
+
+private:
+    static bool isPrimed (const DeviceStream* stream) noexcept { return stream != nullptr && stream->primed; }
+
+    void setHostRate (double sampleRate) noexcept;
+
+    // The direction towards the device first: a duplex cycle fills the device's output before
+    // it takes the device's input.
+    std::array<DeviceStream*, 2> streams() const noexcept { return { toDeviceStream, fromDeviceStream }; }
+
+    const PluginSettings::DeviceRetry deviceRetry;
+    const PluginSettings::FirstOpening firstOpening;
+    const PluginSettings::IncompatibleBlocks incompatibleBlocks;
+    const Parts parts;
+    std::array<std::atomic<float>*, 2> trimParameters {};
+    DeviceStream* toDeviceStream = nullptr;
+    DeviceStream* fromDeviceStream = nullptr;
+
+    double hostSampleRate = 48000.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BridgeEngine)
+};

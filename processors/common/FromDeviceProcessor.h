@@ -1,0 +1,25 @@
+#pragma once
+
+#include "FromDeviceStream.h"
+#include "SingleDirectionProcessor.h"
+
+// A plug-in that replaces the host's audio with its device's, trimmed: Receive (stereo, with
+// bypass) and Talkback Receive (mono, with auto-mute).
+template <size_t numChannels>
+class FromDeviceProcessor : public SingleDirectionProcessor
+{
+public:
+    using SingleDirectionProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    FromDeviceStream<numChannels> fromDevice;
+
+protected:
+    FromDeviceProcessor (const PluginSettings& settings, InstanceCounter& instanceCounter);
+
+private:
+    void muteAfterReceiving (juce::AudioBuffer<float>& buffer);
+};
+
+extern template class FromDeviceProcessor<1>;
+extern template class FromDeviceProcessor<2>;

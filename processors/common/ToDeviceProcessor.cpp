@@ -1,0 +1,59 @@
+#include "ToDeviceProcessor.h"
+
+#include "BridgeLevels.h"
+
+template <size_t numChannels>
+ToDeviceProcessor<numChannels>::ToDeviceProcessor (const PluginSettings& settings, InstanceCounter& instanceCounter)
+    : SingleDirectionProcessor (settings, instanceCounter)
+{
+    driveStreams (&toDevice, nullptr);
+}
+
+template <size_t numChannels>
+void ToDeviceProcessor<numChannels>::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    if (! onlyInstance || numSamples == 0 || leavesIncompatibleBlockAlone (numSamples))
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+    takeTrimTargets();
+
+    // Opened again with the block size the host announced at its last preparation.
+    if (! takeHostRateAndDevice (getBlockSize()) || ! carriesEveryChannel (buffer))
+        return;
+
+    // The host hears its own audio and nothing is sent; the meters show the untrimmed input.
+    if (bypassIsOn())
+    {
+        measureLevels (buffer.getArrayOfReadPointers(), numSamples);
+        toDevice.primed = false;
+        return;
+    }
+
+    if (numSamples != currentBlockSize)
+    {
+        bufferSizeChanged (numSamples);
+        return;
+    }
+
+    // A block larger than the preparation foresaw is left alone rather than overrun.
+    if (! toDevice.serves (numSamples))
+        return;
+
+    // Silent and nothing sent; the meter shows it at once.
+    if (judgeAutoMute() == AutoMuteRule::Verdict::applies)
+    {
+        silenceForAutoMute (buffer);
+        firstLevelDb = BridgeLevels::startDb;
+        return;
+    }
+
+    autoMuted = false;
+    toDevice.send (buffer.getArrayOfReadPointers(), numSamples, trimSmoothed);
+    measureLevels (toDevice.sentChannels(), numSamples);
+}
+
+template class ToDeviceProcessor<1>;
+template class ToDeviceProcessor<2>;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "SingleDirectionProcessor.h"
+#include "ToDeviceStream.h"
+
+// A plug-in that sends the host's audio, trimmed, to its device and passes it on to the host
+// unchanged: Send (stereo, with bypass) and Talkback Send (mono, with auto-mute).
+template <size_t numChannels>
+class ToDeviceProcessor : public SingleDirectionProcessor
+{
+public:
+    using SingleDirectionProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+
+    ToDeviceStream<numChannels> toDevice;
+
+protected:
+    ToDeviceProcessor (const PluginSettings& settings, InstanceCounter& instanceCounter);
+};
+
+extern template class ToDeviceProcessor<1>;
+extern template class ToDeviceProcessor<2>;

@@ -1,0 +1,124 @@
+// Neither real-time side allocates once running, and both run side by side on their own
+// threads without a data race (this suite runs under ThreadSanitizer too).
+
+#include "ProcessorFixture.h"
+
+#include "AllocationCounter.h"
+#include "BusyHost.h"
+#include "VirtualDeviceType.h"
+
+#include <atomic>
+
+TEST_F (ProcessorFixture, NeitherTheHostNorTheDeviceSideAllocatesOnceRunning)
+{
+    if (! AllocationGuard::isAvailable())
+        GTEST_SKIP() << "the sanitizer owns the allocator in this build";
+
+    struct Row
+    {
+        double rate;
+        int block;
+    };
+    for (const auto& row : { Row { 44100.0, 64 }, Row { 44100.0, 512 }, Row { 48000.0, 512 }, Row { 48000.0, 2048 },
+                             Row { 96000.0, 512 }, Row { 192000.0, 256 }, Row { 192000.0, 2048 }, Row { 22050.0, 1024 } })
+    {
+        SCOPED_TRACE (juce::String (row.rate) + " Hz, " + juce::String (row.block));
+        // The device side runs through the device layer, as the device's own thread runs it.
+        startCompanion (noise);
+        hostSignal = noise;
+        prepare (row.rate, row.block);
+        runUntilTheCompanionIsHeard (row.block);
+
+        const auto blocks = 200;
+        companion->recorded.reserve (companion->recorded.size() + (size_t) (blocks * row.block * 48000.0 / row.rate) + 8192);
+        juce::AudioBuffer<float> buffer (carriedChannels, row.block);
+        juce::MidiBuffer midi;
+        const auto trims = trimsOf (*processor);
+
+        int64_t allocations = 0;
+        for (auto b = 0; b < blocks; ++b)
+        {
+            for (auto c = 0; c < carriedChannels; ++c)
+                for (auto i = 0; i < row.block; ++i)
+                    buffer.setSample (c, i, noise (c, hostSamples + i));
+            hostSamples += row.block;
+
+            // The toggle and the transport change now and then: the muted and bypassed paths too.
+            if (b % 50 == 0)
+                setToggle (b % 100 == 0);
+            playHead.playing = (b / 25) % 2 == 1;
+
+            const AllocationGuard guard;
+            if (b % 40 == 0)
+                for (auto* trim : trims)
+                    trim->requestTarget (b % 80 == 0 ? -20.0f : 0.0f); // the editor's path, and a ramp
+            processor->processBlock (buffer, midi);
+            timeline.advanceForHostBlock (row.block, row.rate);
+            allocations += guard.count();
+        }
+
+        EXPECT_EQ (allocations, 0);
+        EXPECT_TRUE (processor->deviceConnected);
+
+        startOver();
+    }
+}
+
+//==============================================================================
+// Host and device on their own threads, the devices on their real clock, with the companion
+// at the other end: the host changes block sizes, rates, the toggle and the transport,
+// prepares and resets now and then, while an editor reads the processor and moves its trims.
+TEST (ProcessorTwoThread, HostAndDeviceThreadsRunSideBySideStress)
+{
+    const CompanionDevices::RealClockDevices devices (pluginDevices);
+
+    // The companion plays into the device the plug-in takes from and listens to the one it
+    // sends to.
+    CompanionClient companion (sendsToDevice ? thisPlugin.toDevice : "", takesFromDevice ? thisPlugin.fromDevice : "", 512,
+                               [] (juce::int64 i) { return 0.5f + noise (i) * 0.1f; });
+    ASSERT_TRUE (companion.openError.isEmpty()) << companion.openError;
+
+    auto processor = createPluginInstance<ThisPluginProcessor>();
+    ScriptedPlayHead playHead;
+    processor->setPlayHead (&playHead);
+
+    auto* toggle = processor->parameters.getParameter (hasBypass ? "bypass" : "autoMute");
+    const BusyHost host { 7,  // seed
+                          10, // seconds
+                          carriedChannels,
+                          0.1f, // input gain
+                          0.3f, // heard above: the host's own input stays below it
+                          [toggle] (int count) {
+                              if (count % 170 == 0)
+                                  toggle->setValueNotifyingHost (toggle->getValue() < 0.5f ? 1.0f : 0.0f);
+                          } };
+
+    auto heardBlocks = 0;
+    {
+        const EditorTicks editor ([&processor] (int tick) {
+            const auto text = processor->statusMessage.get();
+            auto levels = 0.0;
+            for (const auto* level : levelsOf (*processor))
+                levels += level->load();
+            const auto flags =
+                processor->deviceConnected.load() + processor->autoMuted.load() + processor->bufferSizeIncompatible.load();
+            juce::ignoreUnused (text, levels, flags);
+            for (auto* trim : trimsOf (*processor))
+                trim->requestTarget ((float) -(tick % 30));
+        });
+        heardBlocks = host.run (*processor, playHead);
+    }
+
+    EXPECT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+    const auto loudSamplesSent = companion.loudSamplesRecorded();
+    processor.reset(); // tears down while the device thread runs
+
+    if constexpr (takesFromDevice)
+    {
+        EXPECT_GT (heardBlocks, 100) << "the host heard the companion between the changes";
+    }
+    if constexpr (sendsToDevice)
+    {
+        EXPECT_GT (loudSamplesSent, 48000) << "the companion heard the host between the changes";
+    }
+}
