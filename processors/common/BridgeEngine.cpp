@@ -116,6 +116,20 @@ void BridgeEngine::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce:
 }
 
 //==============================================================================
+void BridgeEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    if (! onlyInstance || numSamples == 0 || leavesIncompatibleBlockAlone (numSamples))
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+    takeTrimTargets();
+
+    if (takeHostRateAndDevice (numSamples))
+        carryBlock (buffer);
+}
+
 bool BridgeEngine::leavesIncompatibleBlockAlone (int numSamples)
 {
     if (incompatibleBlocks != PluginSettings::IncompatibleBlocks::leftAlone || ! bufferSizeIncompatible)
@@ -138,14 +152,14 @@ void BridgeEngine::takeTrimTargets() noexcept
             trim.smoothed->takeRequestedTarget();
 }
 
-bool BridgeEngine::takeHostRateAndDevice (int openingBlockSize)
+bool BridgeEngine::takeHostRateAndDevice (int numSamples)
 {
     if (getSampleRate() != hostSampleRate)
         setHostRate (getSampleRate());
 
     // A device installed after preparation is picked up at the next block.
     if (! deviceConnected && deviceRetry == PluginSettings::DeviceRetry::atEveryBlock)
-        acceptOpenResult (connectToDevice (getSampleRate(), openingBlockSize));
+        acceptOpenResult (connectToDevice (getSampleRate(), blockSizeToReopenWith (numSamples)));
 
     if (deviceConnected)
         return true;

@@ -34,11 +34,13 @@ public:
     BridgeEngine (const PluginSettings& settings, InstanceCounter& instanceCounter,
                   juce::AudioProcessorValueTreeState::ParameterLayout layout, Parts parts);
 
+    using BridgeProcessor::processBlock;
     using BridgeProcessor::processBlockBypassed;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
     void reset() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
@@ -60,22 +62,17 @@ public:
     std::atomic<bool> autoMuted { false };
 
 protected:
+    // The plug-in's own steps of a block, once its first steps found the device open and the
+    // host's rate and trims taken: denormals are flushed meanwhile.
+    virtual void carryBlock (juce::AudioBuffer<float>& buffer) = 0;
+
+    // The buffer size a closed device is opened again with, where the plug-in does that from
+    // its blocks.
+    virtual int blockSizeToReopenWith (int numSamples) const noexcept { return numSamples; }
+
     // The directions the plug-in carries, from its constructor on, once they exist; a
     // direction it does not carry is nullptr.
     void driveStreams (DeviceStream* toDevice, DeviceStream* fromDevice) noexcept;
-
-    // A block of a size the drivers do not take, in a plug-in that leaves those alone: its
-    // directions stop delivering and the device still follows the size, so that the host can
-    // move back to one they take. True when the block must pass untouched.
-    bool leavesIncompatibleBlockAlone (int numSamples);
-
-    // The targets the editor asked for since the last block.
-    void takeTrimTargets() noexcept;
-
-    // The host's rate, and the device, opened again with openingBlockSize where the plug-in
-    // does that from its blocks. False when the block must pass untouched: the direction
-    // towards the device then delivers nothing until it primes again.
-    bool takeHostRateAndDevice (int openingBlockSize);
 
     bool bypassIsOn() const noexcept;
     AutoMuteRule::Verdict judgeAutoMute();
@@ -91,6 +88,19 @@ private:
     static bool isPrimed (const DeviceStream* stream) noexcept { return stream != nullptr && stream->primed; }
 
     void setHostRate (double sampleRate) noexcept;
+
+    // A block of a size the drivers do not take, in a plug-in that leaves those alone: its
+    // directions stop delivering and the device still follows the size, so that the host can
+    // move back to one they take. True when the block must pass untouched.
+    bool leavesIncompatibleBlockAlone (int numSamples);
+
+    // The targets the editor asked for since the last block.
+    void takeTrimTargets() noexcept;
+
+    // The host's rate, and the device, opened again where the plug-in does that from its
+    // blocks. False when the block must pass untouched: the direction towards the device then
+    // delivers nothing until it primes again.
+    bool takeHostRateAndDevice (int numSamples);
 
     // The direction towards the device first: a duplex cycle fills the device's output before
     // it takes the device's input.

@@ -8,19 +8,9 @@ FromDeviceProcessor<numChannels>::FromDeviceProcessor (const PluginSettings& set
 }
 
 template <size_t numChannels>
-void FromDeviceProcessor<numChannels>::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void FromDeviceProcessor<numChannels>::carryBlock (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
-
-    if (! onlyInstance || numSamples == 0 || leavesIncompatibleBlockAlone (numSamples))
-        return;
-
-    const juce::ScopedNoDenormals noDenormals;
-    takeTrimTargets();
-
-    // Opened again with the size of the block itself.
-    if (! takeHostRateAndDevice (numSamples))
-        return;
 
     // Bypass drops what arrives, yet the rings are still drained: the stream stays current.
     const auto bypassed = bypassIsOn();

@@ -9,15 +9,13 @@ template <size_t numChannels>
 class FromDeviceProcessor : public SingleDirectionProcessor
 {
 public:
-    using SingleDirectionProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-
     FromDeviceStream<numChannels> fromDevice;
 
 protected:
     FromDeviceProcessor (const PluginSettings& settings, InstanceCounter& instanceCounter);
 
 private:
+    void carryBlock (juce::AudioBuffer<float>& buffer) override;
     void muteAfterReceiving (juce::AudioBuffer<float>& buffer);
 };
 

@@ -10,18 +10,11 @@ ToDeviceProcessor<numChannels>::ToDeviceProcessor (const PluginSettings& setting
 }
 
 template <size_t numChannels>
-void ToDeviceProcessor<numChannels>::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void ToDeviceProcessor<numChannels>::carryBlock (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
 
-    if (! onlyInstance || numSamples == 0 || leavesIncompatibleBlockAlone (numSamples))
-        return;
-
-    const juce::ScopedNoDenormals noDenormals;
-    takeTrimTargets();
-
-    // Opened again with the block size the host announced at its last preparation.
-    if (! takeHostRateAndDevice (getBlockSize()) || ! carriesEveryChannel (buffer))
+    if (! carriesEveryChannel (buffer))
         return;
 
     // The host hears its own audio and nothing is sent; the meters show the untrimmed input.

@@ -9,13 +9,16 @@ template <size_t numChannels>
 class ToDeviceProcessor : public SingleDirectionProcessor
 {
 public:
-    using SingleDirectionProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-
     ToDeviceStream<numChannels> toDevice;
 
 protected:
     ToDeviceProcessor (const PluginSettings& settings, InstanceCounter& instanceCounter);
+
+private:
+    void carryBlock (juce::AudioBuffer<float>& buffer) override;
+
+    // The size the host announced at its last preparation.
+    int blockSizeToReopenWith (int) const noexcept override { return getBlockSize(); }
 };
 
 extern template class ToDeviceProcessor<1>;

@@ -32,18 +32,9 @@ BrindlemoorTalkbackAudioProcessor::~BrindlemoorTalkbackAudioProcessor()
     tearDown();
 }
 
-void BrindlemoorTalkbackAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void BrindlemoorTalkbackAudioProcessor::carryBlock (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
-
-    if (! onlyInstance || numSamples == 0 || leavesIncompatibleBlockAlone (numSamples))
-        return;
-
-    const juce::ScopedNoDenormals noDenormals;
-    takeTrimTargets();
-
-    if (! takeHostRateAndDevice (numSamples))
-        return;
 
     if (numSamples != currentBlockSize)
     {

@@ -17,9 +17,6 @@ public:
     BrindlemoorTalkbackAudioProcessor();
     ~BrindlemoorTalkbackAudioProcessor() override;
 
-    using BridgeEngine::processBlock;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-
     juce::AudioProcessorEditor* createEditor() override;
 
     std::atomic<float>* const inTrimParam;
@@ -34,6 +31,8 @@ public:
     const RingBufferT<float>& fromDeviceRing() const noexcept { return fromDevice.rings[0]; }
 
 private:
+    void carryBlock (juce::AudioBuffer<float>& buffer) override;
+
     ToDeviceStream<1> toDevice;
     FromDeviceStream<1> fromDevice;
 
