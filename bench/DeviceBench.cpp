@@ -1,7 +1,7 @@
 // The virtual devices' timing: how late the I/O thread starts its cycles, how far a
 // sample travels from a writer's callback to a reader's, and what a cycle costs.
 
-#include "BenchDeviceNamespace.h"
+#include "DeviceNamespace.h"
 #include "VirtualDeviceType.h"
 #include "VirtualDevices.h"
 
@@ -189,7 +189,7 @@ BENCHMARK (manualCycle)->Arg (64)->Arg (512)->Arg (2048);
 
 int main (int argc, char** argv)
 {
-    useBenchDeviceNamespace ("bench");
+    DeviceNamespace::usePrivate ("bench");
 
     for (auto& name : VirtualDevices::allNames())
         VirtualDevices::install (name);

@@ -4,7 +4,7 @@
 // repaint, clipped to them, as the window's own repaint does. The levels alternate every tick,
 // so both meters repaint every time (the busiest steady state).
 
-#include "BenchDeviceNamespace.h"
+#include "DeviceNamespace.h"
 #include "talkback/PluginEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -50,7 +50,7 @@ private:
 // Keeps the processor (and the flusher its closing starts) off the user's devices.
 struct BenchDeviceNamespace
 {
-    BenchDeviceNamespace() { useBenchDeviceNamespace ("bench"); }
+    BenchDeviceNamespace() { DeviceNamespace::usePrivate ("bench"); }
 };
 
 class EditorRig

@@ -2,8 +2,8 @@
 // in time) against its unavoidable core: one Lagrange pass per channel and direction carried.
 // 44.1 kHz host, 512-sample blocks, primed, trims steady. Built once per plug-in.
 
-#include "BenchDeviceNamespace.h"
 #include "BenchedProcessor.h"
+#include "DeviceNamespace.h"
 #include "VirtualDevices.h"
 
 #include <benchmark/benchmark.h>
@@ -41,9 +41,9 @@ private:
     double owed = 0.0;
 };
 
-void useManualDevices (const juce::String& purpose)
+void useManualDevices (const std::string& purpose)
 {
-    useBenchDeviceNamespace (purpose);
+    DeviceNamespace::usePrivate (purpose);
     VirtualDevices::setManualClock (true);
 }
 

@@ -1,5 +1,6 @@
 #include "DriftRun.h"
 
+#include "DeviceNamespace.h"
 #include "WallClock.h"
 
 #include "VirtualDeviceType.h"
@@ -7,9 +8,7 @@
 #include "talkback/PluginProcessor.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <unistd.h>
 
 namespace
 {
@@ -69,8 +68,7 @@ struct ManualDevices
     ManualDevices()
     {
         static int runs = 0;
-        const auto space = "drift-" + juce::String (getpid()) + "-" + juce::String (++runs);
-        setenv ("BM_VDEV_NAMESPACE", space.toRawUTF8(), 1);
+        DeviceNamespace::usePrivate ("drift-" + std::to_string (++runs));
         VirtualDevices::setManualClock (true);
         for (const auto& name : talkbackDevices)
             VirtualDevices::install (name);

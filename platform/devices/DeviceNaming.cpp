@@ -1,5 +1,7 @@
 #include "DeviceNaming.h"
 
+#include "DeviceNamespace.h"
+
 #include <cstdlib>
 
 namespace DeviceNaming
@@ -38,7 +40,7 @@ juce::String namespaceName()
 {
     // Segment names are short file names: cut long namespaces rather than fail.
     constexpr int longestNamespace = 64;
-    const auto* fromEnvironment = std::getenv ("BM_VDEV_NAMESPACE");
+    const auto* fromEnvironment = std::getenv (DeviceNamespace::environmentVariable);
     const juce::String requested (juce::CharPointer_UTF8 (fromEnvironment != nullptr ? fromEnvironment : ""));
 
     if (requested.isEmpty())

@@ -1,5 +1,7 @@
 #include "ArdourRun.h"
 
+#include "DeviceNamespace.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +49,8 @@ struct PrivateFolder
 {
     PrivateFolder()
         : path (fs::temp_directory_path() / ("bm-ardour-" + std::to_string (getpid())))
-        , environment ("env BM_VDEV_NAMESPACE=" + quoted ("ardour-test-" + std::to_string (getpid())))
+        , environment ("env " + std::string (DeviceNamespace::environmentVariable) + "="
+                       + quoted (DeviceNamespace::privateName ("ardour-test")))
     {
         fs::remove_all (path);
 

@@ -1,20 +1,19 @@
 #include "DeviceTestSupport.h"
 
+#include "DeviceNamespace.h"
 #include "RealTimeClock.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 juce::String testNamespace()
 {
-    return "test-" + juce::String (getpid());
+    return DeviceNamespace::privateName ("test");
 }
 
 namespace
 {
 const bool namespaceChosen = [] {
-    setenv ("BM_VDEV_NAMESPACE", testNamespace().toRawUTF8(), 1);
+    DeviceNamespace::usePrivate ("test");
     return true;
 }();
 

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <unistd.h>
-
 namespace
 {
 void runBmdev (const char* command)
@@ -20,12 +17,6 @@ void runBmdev (const char* command)
 
 namespace TestDevices
 {
-void usePrivateNamespace()
-{
-    const auto name = "torture-" + juce::String (getpid());
-    setenv ("BM_VDEV_NAMESPACE", name.toRawUTF8(), 1);
-}
-
 void installAll()
 {
     runBmdev ("install");

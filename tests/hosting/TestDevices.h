@@ -5,9 +5,6 @@
 // removed the way the companion does it: by running bmdev.
 namespace TestDevices
 {
-// Before any bundle opens a device.
-void usePrivateNamespace();
-
 void installAll();
 void uninstallAll();
 } // namespace TestDevices

@@ -5,6 +5,7 @@
 // denormals.
 
 #include "AllocationCounter.h"
+#include "DeviceNamespace.h"
 #include "HostedVst3.h"
 #include "MessagePump.h"
 #include "NoiseBlock.h"
@@ -51,13 +52,13 @@ std::ostream& operator<< (std::ostream& os, Devices devices)
 
 using TortureCase = std::tuple<TortureRow, Devices>;
 
-class DeviceNamespace : public testing::Environment
+class PrivateDevices : public testing::Environment
 {
 public:
-    void SetUp() override { TestDevices::usePrivateNamespace(); }
+    void SetUp() override { DeviceNamespace::usePrivate ("torture"); }
 };
 
-const auto* const deviceNamespace = testing::AddGlobalTestEnvironment (new DeviceNamespace);
+const auto* const privateDevices = testing::AddGlobalTestEnvironment (new PrivateDevices);
 
 constexpr double sampleRates[] { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
 constexpr int blockSizes[] { 16, 64, 100, 512, 1024, 2048, 4096 };

@@ -1,5 +1,6 @@
 #include "CompanionDevices.h"
 
+#include "DeviceNamespace.h"
 #include "WallClock.h"
 
 #include "VirtualDeviceType.h"
@@ -7,17 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <unistd.h>
 
 namespace CompanionDevices
 {
-void usePrivateNamespace()
-{
-    const auto name = "test-" + juce::String (getpid());
-    setenv ("BM_VDEV_NAMESPACE", name.toRawUTF8(), 1);
-}
-
 namespace
 {
 const int64_t startOfSimulatedTime = WallClock::systemMs();
@@ -35,7 +28,7 @@ int64_t simulatedWallClockMs() noexcept
 
 void useManualClockInPrivateNamespace()
 {
-    usePrivateNamespace();
+    DeviceNamespace::usePrivate ("test");
     VirtualDevices::setManualClock (true);
     WallClock::setSource (&simulatedWallClockMs);
 }
@@ -71,7 +64,7 @@ juce::String failedOpeningText (const juce::String& inputDevice, const juce::Str
 
 RealClockDevices::RealClockDevices (juce::StringArray devices) : names (std::move (devices))
 {
-    usePrivateNamespace();
+    DeviceNamespace::usePrivate ("test");
     VirtualDevices::setManualClock (false);
     install (names);
 }

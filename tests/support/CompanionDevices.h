@@ -11,12 +11,9 @@
 // another, as the companion app does.
 namespace CompanionDevices
 {
-// Before any device opens: segment names of this process's own, so that tests never meet
-// each other's devices nor a user's.
-void usePrivateNamespace();
-
-// usePrivateNamespace, and devices opened from now on run on the manual clock, which the
-// stalled-host check's wall clock then follows.
+// A device namespace of this process's own, so that tests never meet each other's devices nor
+// a user's, and devices opened from now on run on the manual clock, which the stalled-host
+// check's wall clock then follows.
 void useManualClockInPrivateNamespace();
 
 // The host calls nothing for a while; the devices run on.

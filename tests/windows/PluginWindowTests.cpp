@@ -2,6 +2,7 @@
 // window on the X server; the picture is read back from the server as a user would see it.
 
 #include "ColourMatchers.h"
+#include "DeviceNamespace.h"
 #include "MessagePump.h"
 #include "ScreenGrab.h"
 #include "StretchedArtwork.h"
@@ -15,10 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
-
-#include <unistd.h>
 
 namespace
 {
@@ -138,7 +136,7 @@ protected:
     static void SetUpTestSuite()
     {
         // Devices of this run only, never the user's.
-        setenv ("BM_VDEV_NAMESPACE", ("editor-windows-" + juce::String ((int) getpid())).toRawUTF8(), 1);
+        DeviceNamespace::usePrivate ("editor-windows");
         Companion install;
         ASSERT_TRUE (install.start ({ "install" }));
         ASSERT_EQ (install.finish(), 0);
