@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -69,6 +71,39 @@ TEST (BridgeLevels, TrimsBecomeGainsAndLevelsBecomeDecibels)
     EXPECT_EQ (BridgeLevels::peak (block, 4), 0.7f);
     EXPECT_EQ (BridgeLevels::peak (block, 1), 0.1f);
     EXPECT_EQ (BridgeLevels::peak (block, 0), 0.0f);
+}
+
+// Gains and levels must not move by a bit: a trim in dB is exactly 10^(dB/20) above the
+// -100 dB floor and silence at or below it; a level is exactly 20·log10 of it in double
+// precision, floored at -100 dB, whatever the sample (zero, negative, tiny, huge, NaN).
+TEST (BridgeLevels, ConversionsAreExactlyTheDecibelFormulasAtEveryEdge)
+{
+    const auto gainOf = [] (float db) { return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f; };
+    const auto dbOf = [] (float level) { return level > 0.0f ? std::max (-100.0, 20.0 * std::log10 ((double) level)) : -100.0; };
+
+    const auto infinity = std::numeric_limits<float>::infinity();
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto floorDb = -100.0f;
+
+    for (const auto db :
+         { 0.0f, -0.0f, -0.1f, -6.0f, -30.0f, -99.9f, std::nextafter (floorDb, 0.0f), floorDb,
+           std::nextafter (floorDb, -infinity), -120.0f, -infinity, 0.1f, 6.0f, 24.0f, 380.0f, 800.0f, infinity, nan })
+        EXPECT_EQ (BridgeLevels::dbToGain (db), gainOf (db)) << db;
+
+    for (const auto level : { 1.0f, 0.5f, 0.7f, 1e-5f, std::nextafter (1e-5f, 1.0f), std::nextafter (1e-5f, 0.0f), 1e-7f,
+                              std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(), 0.0f, -0.0f, -0.5f,
+                              -1e-30f, -infinity, 2.0f, 1000.0f, std::numeric_limits<float>::max(), infinity, nan })
+        EXPECT_EQ (BridgeLevels::gainToDb (level), dbOf (level)) << level;
+
+    // Through the floor, across the trim range and the values its ramps pass, and above 0 dB.
+    for (auto step = 0; step <= 11300; ++step)
+    {
+        const auto db = -101.0f + 0.01f * (float) step;
+        EXPECT_EQ (BridgeLevels::dbToGain (db), gainOf (db)) << db;
+    }
+
+    for (auto level = 1e-6f; level < 4.0f; level *= 1.01f)
+        EXPECT_EQ (BridgeLevels::gainToDb (level), dbOf (level)) << level;
 }
 
 //==============================================================================
