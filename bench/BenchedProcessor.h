@@ -3,6 +3,7 @@
 // The processor of the plug-in this benchmark program is built for, and what the block
 // benchmarks need to know of it: its devices, its directions and when it is primed.
 
+#include "DeviceNaming.h"
 #include "PluginSettings.h"
 
 #include <juce_core/juce_core.h>
@@ -36,7 +37,7 @@ inline bool isPrimed (const BenchedProcessor& processor)
 {
     return processor.toDevicePrimed && processor.fromDevicePrimed;
 }
-inline const juce::StringArray benchedDevices { "From BM Talkback", "To BM Talkback" };
+inline const juce::StringArray benchedDevices { DeviceNaming::fromBmTalkback, DeviceNaming::toBmTalkback };
 constexpr bool carriesToDevice = true;
 constexpr bool carriesFromDevice = true;
 constexpr int deviceChannels = 1;

@@ -18,12 +18,10 @@ template <size_t numChannels>
 class FromDeviceStream
 {
 public:
-    static constexpr int ringCapacity = 8192;
-
     FromDeviceStream()
     {
         for (auto& ring : rings)
-            ring.resize (ringCapacity);
+            ring.resize (StreamRules::ringCapacity);
     }
 
     // Preparation, while the device side rests: scratch for host blocks up to largestBlock,

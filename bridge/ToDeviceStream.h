@@ -17,12 +17,10 @@ template <size_t numChannels>
 class ToDeviceStream
 {
 public:
-    static constexpr int ringCapacity = 8192;
-
     ToDeviceStream()
     {
         for (auto& ring : rings)
-            ring.resize (ringCapacity);
+            ring.resize (StreamRules::ringCapacity);
     }
 
     // Preparation, while the device side rests: scratch for host blocks up to largestBlock,

@@ -22,7 +22,7 @@ SingleDirectionEditor::SingleDirectionEditor (ProcessorState processorState, juc
 {
     addAndMakeVisible (logo);
 
-    EditorParts::makeTrimControl (*this, *this, valueTreeState, "trim", trimKnob, trimAttachment, trimValueBox);
+    EditorParts::makeTrimControl (*this, *this, valueTreeState, ParameterIds::trim, trimKnob, trimAttachment, trimValueBox);
 
     EditorParts::prepareMeter (*this, leftMeter, initialMeterDb);
     EditorParts::prepareMeter (*this, rightMeter, initialMeterDb);

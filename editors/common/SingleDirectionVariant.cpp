@@ -1,6 +1,7 @@
 #include "SingleDirectionVariant.h"
 
 #include <BinaryData.h>
+#include <ParameterIds.h>
 
 namespace SingleDirectionVariants
 {
@@ -12,14 +13,16 @@ constexpr int autoMuteCaptionX = 244;
 } // namespace
 
 const SingleDirectionVariant send { "SEND", BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize,
-                                    bypassCaptionX, "bypass" };
+                                    bypassCaptionX, ParameterIds::bypass };
 
 const SingleDirectionVariant receive { "RECEIVE", BinaryData::sendReceiveBackground_png,
-                                       BinaryData::sendReceiveBackground_pngSize, bypassCaptionX, "bypass" };
+                                       BinaryData::sendReceiveBackground_pngSize, bypassCaptionX, ParameterIds::bypass };
 
 const SingleDirectionVariant talkbackSend { "TALKBACK SEND", BinaryData::talkbackLinkBackground_png,
-                                            BinaryData::talkbackLinkBackground_pngSize, autoMuteCaptionX, "autoMute" };
+                                            BinaryData::talkbackLinkBackground_pngSize, autoMuteCaptionX,
+                                            ParameterIds::autoMute };
 
 const SingleDirectionVariant talkbackReceive { "TALKBACK RECEIVE", BinaryData::talkbackLinkBackground_png,
-                                               BinaryData::talkbackLinkBackground_pngSize, autoMuteCaptionX, "autoMute" };
+                                               BinaryData::talkbackLinkBackground_pngSize, autoMuteCaptionX,
+                                               ParameterIds::autoMute };
 } // namespace SingleDirectionVariants

@@ -21,14 +21,16 @@ BrindlemoorTalkbackAudioProcessorEditor::BrindlemoorTalkbackAudioProcessorEditor
 {
     addAndMakeVisible (logo);
 
-    EditorParts::makeTrimControl (*this, *this, valueTreeState, "inTrim", inTrimKnob, inTrimAttachment, inTrimValueBox);
-    EditorParts::makeTrimControl (*this, *this, valueTreeState, "outTrim", outTrimKnob, outTrimAttachment, outTrimValueBox);
+    EditorParts::makeTrimControl (*this, *this, valueTreeState, ParameterIds::inTrim, inTrimKnob, inTrimAttachment,
+                                  inTrimValueBox);
+    EditorParts::makeTrimControl (*this, *this, valueTreeState, ParameterIds::outTrim, outTrimKnob, outTrimAttachment,
+                                  outTrimValueBox);
 
     makeMeterWithPeak (localMeter, localPeak);
     makeMeterWithPeak (remoteMeter, remotePeak);
 
-    autoMuteAttachment =
-        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTreeState, "autoMute", autoMuteToggle);
+    autoMuteAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+        valueTreeState, ParameterIds::autoMute, autoMuteToggle);
     addAndMakeVisible (autoMuteToggle);
     autoMuteToggle.addListener (this);
 

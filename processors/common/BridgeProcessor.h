@@ -2,6 +2,7 @@
 
 #include "DeviceLink.h"
 #include "InstanceCounter.h"
+#include "ParameterIds.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>

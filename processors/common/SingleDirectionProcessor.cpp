@@ -2,22 +2,23 @@
 
 #include "BridgeLevels.h"
 #include "LevelMeasurement.h"
+#include "StreamRules.h"
 
 namespace
 {
 // Scratch is sized for at least a ring's worth of samples, and for the host's announced blocks.
-constexpr int smallestPreparedBlock = 8192;
+constexpr int smallestPreparedBlock = StreamRules::ringCapacity;
 } // namespace
 
 SingleDirectionProcessor::SingleDirectionProcessor (Identity identityToUse, const juce::String& deviceName,
                                                     Lifecycle lifecycleToUse, Behaviour behaviourToUse)
     : BridgeProcessor (std::move (identityToUse), ParameterLayouts::createTrimAndToggleLayout (behaviourToUse.toggle),
-                       { deviceName, deviceName, 2 }, std::move (lifecycleToUse))
+                       { deviceName, deviceName, VirtualDeviceFormat::numChannels }, std::move (lifecycleToUse))
     , behaviour (behaviourToUse)
     , deviceChannels (behaviourToUse.deviceChannels)
-    , trimParam (parameters.getRawParameterValue ("trim"))
-    , bypassParam (parameters.getRawParameterValue ("bypass"))
-    , autoMuteParam (parameters.getRawParameterValue ("autoMute"))
+    , trimParam (parameters.getRawParameterValue (ParameterIds::trim))
+    , bypassParam (parameters.getRawParameterValue (ParameterIds::bypass))
+    , autoMuteParam (parameters.getRawParameterValue (ParameterIds::autoMute))
     , firstLevelDb (BridgeLevels::startDb)
     , secondLevelDb (BridgeLevels::startDb)
 {}

@@ -81,7 +81,7 @@ protected:
         measureLevels (stream.sentChannels(), buffer.getNumSamples());
     }
 
-    double hostSampleRate = 48000.0;
+    double hostSampleRate = VirtualDeviceFormat::sampleRate;
     std::atomic<double> hostToDeviceRatio { 1.0 }; // read by the device side
     std::atomic<double> deviceToHostRatio { 1.0 };
 

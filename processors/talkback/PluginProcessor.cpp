@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "BridgeLevels.h"
+#include "DeviceNaming.h"
 #include "ParameterLayouts.h"
 #include "PluginSettings.h"
 #include "StreamRules.h"
@@ -12,16 +13,17 @@ namespace
 InstanceCounter tbCounter;
 
 using StreamRules::primingFreeSlots;
+using StreamRules::ringCapacity;
 using StreamRules::stalledHostMs;
 } // namespace
 
 BrindlemoorTalkbackAudioProcessor::BrindlemoorTalkbackAudioProcessor()
     : BridgeProcessor ({ PluginSettings::name, PluginSettings::stateIdentifier, PluginSettings::channelSet() },
-                       ParameterLayouts::createTalkbackLayout(), { "From BM Talkback", "To BM Talkback", 1 },
+                       ParameterLayouts::createTalkbackLayout(), { DeviceNaming::fromBmTalkback, DeviceNaming::toBmTalkback, 1 },
                        { tbCounter, PluginSettings::flusherFolder, PluginSettings::flusherProgram })
-    , autoMuteParam (parameters.getRawParameterValue ("autoMute"))
-    , inTrimParam (parameters.getRawParameterValue ("inTrim"))
-    , outTrimParam (parameters.getRawParameterValue ("outTrim"))
+    , autoMuteParam (parameters.getRawParameterValue (ParameterIds::autoMute))
+    , inTrimParam (parameters.getRawParameterValue (ParameterIds::inTrim))
+    , outTrimParam (parameters.getRawParameterValue (ParameterIds::outTrim))
     , toDeviceLevelDb (BridgeLevels::startDb)
     , fromDeviceLevelDb (BridgeLevels::startDb)
     , lastBlockTimeMs (juce::Time::getCompilationDate().toMilliseconds())

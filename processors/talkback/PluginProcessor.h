@@ -63,12 +63,10 @@ private:
     void deviceOutput (float* output, int numSamples) noexcept;
     void deviceInput (const float* input, int numSamples) noexcept;
 
-    static constexpr int ringCapacity = 8192;
-
     RingBufferT<float> toDeviceRing;
     RingBufferT<float> fromDeviceRing;
 
-    double hostSampleRate = 48000.0;
+    double hostSampleRate = VirtualDeviceFormat::sampleRate;
     std::atomic<double> hostToDeviceRatio { 1.0 }; // read by the device side
     std::atomic<double> deviceToHostRatio { 1.0 };
 

@@ -1,4 +1,3 @@
-#include "AcceptedBlockSizes.h"
 #include "BallisticFollower.h"
 #include "BridgeLevels.h"
 #include "CrossThreadRequest.h"
@@ -324,28 +323,6 @@ TEST (TrimSmoother, TargetsPublishedFromAnotherThreadArriveWholeTwoThread)
 
     trim.takeRequestedTarget();
     EXPECT_EQ (trim.getTargetValue(), -18.0f) << "the last target published is the one that stays";
-}
-
-//==============================================================================
-TEST (AcceptedBlockSizes, SixteenThenEveryMultipleOfThirtyTwoUpTo2048)
-{
-    const AcceptedBlockSizes sizes;
-    ASSERT_EQ (sizes.list.size(), 65);
-    EXPECT_EQ (sizes.list.getFirst(), 16);
-    EXPECT_EQ (sizes.list[1], 32);
-    EXPECT_EQ (sizes.list[2], 64);
-    EXPECT_EQ (sizes.list.getLast(), 2048);
-    EXPECT_EQ (sizes.set.size(), 65u);
-
-    struct Row
-    {
-        int size;
-        bool accepted;
-    };
-    for (const auto& row : { Row { 16, true }, Row { 32, true }, Row { 96, true }, Row { 512, true }, Row { 2016, true },
-                             Row { 2048, true }, Row { 0, false }, Row { 8, false }, Row { 48, false }, Row { 100, false },
-                             Row { 2080, false }, Row { 4096, false }, Row { -32, false } })
-        EXPECT_EQ (sizes.contains (row.size), row.accepted) << row.size;
 }
 
 //==============================================================================

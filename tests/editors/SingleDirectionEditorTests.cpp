@@ -33,14 +33,14 @@ struct Expected
 };
 
 const Expected expectedLooks[] = {
-    { "Brindlemoor Send", "SEND", BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize, 236, "bypass",
-      true, true },
+    { "Brindlemoor Send", "SEND", BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize, 236,
+      ParameterIds::bypass, true, true },
     { "Brindlemoor Receive", "RECEIVE", BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize, 236,
-      "bypass", true, true },
+      ParameterIds::bypass, true, true },
     { "Brindlemoor Talkback Send", "TALKBACK SEND", BinaryData::talkbackLinkBackground_png,
-      BinaryData::talkbackLinkBackground_pngSize, 244, "autoMute", false, false },
+      BinaryData::talkbackLinkBackground_pngSize, 244, ParameterIds::autoMute, false, false },
     { "Brindlemoor Talkback Receive", "TALKBACK RECEIVE", BinaryData::talkbackLinkBackground_png,
-      BinaryData::talkbackLinkBackground_pngSize, 244, "autoMute", false, false },
+      BinaryData::talkbackLinkBackground_pngSize, 244, ParameterIds::autoMute, false, false },
 };
 
 const Expected& expectedLook()

@@ -154,7 +154,7 @@ const LogoCase logoCases[] = {
 
 TEST_P (TalkbackLogo, IsGreyOnlyWhileAutoMuteIsEngaged)
 {
-    setParameter ("autoMute", GetParam().autoMuteParameter);
+    setParameter (ParameterIds::autoMute, GetParam().autoMuteParameter);
     processor->autoMuted = GetParam().autoMuted;
     editor->timerCallback();
 
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P (States, TalkbackLogo, testing::ValuesIn (logoCases), C
 
 TEST_F (TalkbackEditor, LogoFadesInWhenPlaybackStops)
 {
-    setParameter ("autoMute", 1.0f);
+    setParameter (ParameterIds::autoMute, 1.0f);
     processor->autoMuted = true;
     editor->timerCallback();
     ASSERT_FALSE (editor->logo.active);
@@ -223,7 +223,7 @@ const CaptionCase captionCases[] = {
 
 TEST_P (TalkbackCaption, FollowsTheToggleInItsFont)
 {
-    setParameter ("autoMute", GetParam().autoMute);
+    setParameter (ParameterIds::autoMute, GetParam().autoMute);
     ASSERT_EQ (editor->autoMuteToggle.getToggleState(), GetParam().autoMute > 0.5f);
 
     const auto picture = render();
@@ -364,7 +364,7 @@ TEST_F (TalkbackEditor, DraggingATrimKnobMovesItsSmootherTarget)
 
 TEST_F (TalkbackEditor, DoubleClickingATrimKnobReturnsItAndItsSmootherToZero)
 {
-    setParameter ("inTrim", -18.0f);
+    setParameter (ParameterIds::inTrim, -18.0f);
     processor->inTrimSmoothed.takeRequestedTarget();
     ASSERT_FLOAT_EQ (processor->inTrimSmoothed.getTargetValue(), -18.0f);
 
@@ -378,7 +378,7 @@ TEST_F (TalkbackEditor, DoubleClickingATrimKnobReturnsItAndItsSmootherToZero)
 
 TEST_F (TalkbackEditor, HostAutomationOfATrimReachesTheSmootherThroughTheKnob)
 {
-    setParameter ("outTrim", -7.5f);
+    setParameter (ParameterIds::outTrim, -7.5f);
 
     EXPECT_DOUBLE_EQ (editor->outTrimKnob->getValue(), -7.5);
     processor->outTrimSmoothed.takeRequestedTarget();

@@ -45,7 +45,8 @@ TEST_F (SingleDirectionFixture, NeitherTheHostNorTheDeviceSideAllocatesOnceRunni
 
             // The toggle and the transport change now and then: the muted and bypassed paths too.
             if (b % 50 == 0)
-                setParameter (factsOfThisPlugin().hasBypass ? "bypass" : "autoMute", b % 100 == 0 ? 1.0f : 0.0f);
+                setParameter (factsOfThisPlugin().hasBypass ? ParameterIds::bypass : ParameterIds::autoMute,
+                              b % 100 == 0 ? 1.0f : 0.0f);
             playHead.playing = (b / 25) % 2 == 1;
 
             const AllocationGuard guard;
@@ -136,7 +137,8 @@ TEST (SingleDirectionTwoThread, HostAndDeviceThreadsRunSideBySideStress)
     ScriptedPlayHead playHead;
     processor->setPlayHead (&playHead);
 
-    auto* toggle = processor->parameters.getParameter (factsOfThisPlugin().hasBypass ? "bypass" : "autoMute");
+    auto* toggle =
+        processor->parameters.getParameter (factsOfThisPlugin().hasBypass ? ParameterIds::bypass : ParameterIds::autoMute);
     const BusyHost host { 7, // seed
                           5, // seconds
                           carriedChannels,

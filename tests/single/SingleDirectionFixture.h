@@ -52,7 +52,7 @@ protected:
     void prepareWithTrim (const TrimCase& row)
     {
         prepare (row.rate, row.block);
-        setParameter ("trim", row.trimDb);
+        setParameter (ParameterIds::trim, row.trimDb);
         prepare (row.rate, row.block);
         ASSERT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
     }

@@ -2,6 +2,7 @@
 
 #include "CompanionDevices.h"
 #include "Noise.h"
+#include "ParameterIds.h"
 #include "PluginInstance.h"
 #include "ShellCommandLog.h"
 
@@ -113,7 +114,7 @@ protected:
 
     void setTransport (const TransportCase& row)
     {
-        setParameter ("autoMute", row.autoMute);
+        setParameter (ParameterIds::autoMute, row.autoMute);
         playHead.hasPosition = row.hasPosition;
         playHead.playing = row.playing;
         playHead.recording = row.recording;
