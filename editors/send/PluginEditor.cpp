@@ -2,6 +2,6 @@
 
 BrindlemoorSendAudioProcessorEditor::BrindlemoorSendAudioProcessorEditor (BrindlemoorSendAudioProcessor& p,
                                                                           juce::AudioProcessorValueTreeState& vts)
-    : SingleDirectionEditor ({ p, p.firstLevelDb, p.secondLevelDb, *p.bypassParam, nullptr, p.trimSmoothed }, vts,
-                             SingleDirectionVariants::send)
+    : EditorFrame ({ p, p.firstLevelDb, p.secondLevelDb, "bypass", *p.bypassParam, nullptr, { { "trim", p.trimSmoothed } } }, vts,
+                   EditorLooks::send)
 {}
