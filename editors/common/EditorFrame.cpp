@@ -51,6 +51,9 @@ EditorFrame::EditorFrame (ProcessorView processorView, juce::AudioProcessorValue
     , offFont (makeEmbeddedFont (BinaryData::OpenSansLight_ttf, BinaryData::OpenSansLight_ttfSize))
     , labelFont (makeEmbeddedFont (BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize))
 {
+    // Each trim the processor offers has its place in the layout.
+    jassert (view.trims.size() == look.layout.trims.size());
+
     addAndMakeVisible (logo);
 
     for (const auto& trim : view.trims)
