@@ -105,21 +105,21 @@ struct Window
 
 // The duplex talkback: the whole window is the panel, two meters and two knobs.
 inline const Window talkback {
-    { 0, 0, windowWidth, windowHeight },
-    { 56, 0, widePopup.width, windowHeight },
+    { 0, 0, windowWidth, windowHeight },      // panel
+    { 56, 0, widePopup.width, windowHeight }, // popup panels
     true,
-    { 203, 26, 41, 13 },
-    { 152, 91, 3, 243 },
-    { 295, 91, 3, 243 },
-    { { { 104, 435, 95, 95 }, { 138, 524, 27, 14 }, { 111, 456, 85, 85 } },
-      { { 250, 435, 95, 95 }, { 284, 524, 27, 14 }, { 257, 456, 85, 85 } } },
+    { 203, 26, 41, 13 },                                                      // logo
+    { 152, 91, 3, 243 },                                                      // LOCAL meter
+    { 295, 91, 3, 243 },                                                      // REMOTE meter
+    { { { 104, 435, 95, 95 }, { 138, 524, 27, 14 }, { 111, 456, 85, 85 } },   // input trim
+      { { 250, 435, 95, 95 }, { 284, 524, 27, 14 }, { 257, 456, 85, 85 } } }, // output trim
     { { { 126, 354, 54, 28 }, ReadoutWatches::leftMeter }, { { 269, 354, 54, 28 }, ReadoutWatches::rightMeter } },
-    { 214, 549, 23, 14 },
+    { 214, 549, 23, 14 }, // toggle
     "AUTO-MUTE:",
-    { 242, 571, 20, 11 },
+    { 242, 571, 20, 11 }, // ON / OFF
     { { "LOCAL", { 136, 50, 100, 18 }, juce::Justification::centredLeft },
       { "REMOTE", { 217, 50, 100, 18 }, juce::Justification::centredRight } },
-    {},
+    {}, // no title
 };
 
 // The single-direction windows: a narrow strip in the middle of the window. Their backgrounds
@@ -127,19 +127,19 @@ inline const Window talkback {
 inline Window singleDirection (const char* toggleCaption, int onOffX)
 {
     return {
-        { 139, 0, narrowPopup.width, windowHeight },
-        { 139, 0, narrowPopup.width, windowHeight },
+        { 139, 0, narrowPopup.width, windowHeight }, // panel
+        { 139, 0, narrowPopup.width, windowHeight }, // popup panels
         false,
-        { 205, 20, 41, 13 },
-        { 198, 95, 3, 243 },
-        { 251, 95, 3, 243 },
+        { 205, 20, 41, 13 }, // logo
+        { 198, 95, 3, 243 }, // left meter
+        { 251, 95, 3, 243 }, // right meter
         { { { 178, 411, 95, 95 }, { 213, 499, 27, 14 }, { 183, 434, 85, 85 } } },
         { { { 198, 354, 54, 28 }, ReadoutWatches::louderMeter } },
-        { 215, 549, 23, 14 },
+        { 215, 549, 23, 14 }, // toggle
         toggleCaption,
-        { onOffX, 568, 20, 11 },
-        {},
-        { 161, 50, 129, 18 },
+        { onOffX, 568, 20, 11 }, // ON / OFF
+        {},                      // no fixed labels
+        { 161, 50, 129, 18 },    // title
     };
 }
 
