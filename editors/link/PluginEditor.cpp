@@ -4,25 +4,36 @@ namespace
 {
 #if BM_LINK_TOGGLE_BYPASS
 // Receive: two channels on two meters, and a bypass.
-SingleDirectionEditor::ProcessorState stateOf (BrindlemoorLinkAudioProcessor& p)
+EditorFrame::ProcessorView viewOf (BrindlemoorLinkAudioProcessor& p)
 {
-    return { p, p.firstLevelDb, p.secondLevelDb, *p.bypassParam, nullptr, p.trimSmoothed };
+    return { p,
+             p.firstLevelDb,
+             p.secondLevelDb,
+             ParameterIds::bypass,
+             *p.bypassParam,
+             nullptr,
+             { { ParameterIds::trim, p.trimSmoothed } } };
 }
 
-const SingleDirectionVariant& linkVariant = SingleDirectionVariants::receive;
+const EditorLook& linkLook = EditorLooks::receive;
 #else
 // The talkback links carry one channel: it shows on both meters.
-SingleDirectionEditor::ProcessorState stateOf (BrindlemoorLinkAudioProcessor& p)
+EditorFrame::ProcessorView viewOf (BrindlemoorLinkAudioProcessor& p)
 {
-    return { p, p.firstLevelDb, p.firstLevelDb, *p.autoMuteParam, &p.autoMuted, p.trimSmoothed };
+    return { p,
+             p.firstLevelDb,
+             p.firstLevelDb,
+             ParameterIds::autoMute,
+             *p.autoMuteParam,
+             &p.autoMuted,
+             { { ParameterIds::trim, p.trimSmoothed } } };
 }
 
-const SingleDirectionVariant& linkVariant =
-    BM_LINK_TO_DEVICE ? SingleDirectionVariants::talkbackSend : SingleDirectionVariants::talkbackReceive;
+const EditorLook& linkLook = BM_LINK_TO_DEVICE ? EditorLooks::talkbackSend : EditorLooks::talkbackReceive;
 #endif
 } // namespace
 
 BrindlemoorLinkAudioProcessorEditor::BrindlemoorLinkAudioProcessorEditor (BrindlemoorLinkAudioProcessor& p,
                                                                           juce::AudioProcessorValueTreeState& vts)
-    : SingleDirectionEditor (stateOf (p), vts, linkVariant)
+    : EditorFrame (viewOf (p), vts, linkLook)
 {}

@@ -93,7 +93,7 @@ protected:
 
         ASSERT_EQ (startup(), Result::success);
         started = true;
-        ShellCommandLog::take();
+        ShellCommandLog::clear();
     }
 
     void TearDown() override
@@ -103,7 +103,7 @@ protected:
             EXPECT_EQ (shutdown(), Result::success);
         }
 
-        ShellCommandLog::take();
+        ShellCommandLog::clear();
 
         if (module != nullptr)
             dlclose (module);
@@ -199,7 +199,7 @@ TEST_P (AaxStandIn, DescribingCreatesAndDestroysOneProcessor)
     ASSERT_EQ (effectDescriptions (&collection), Result::success);
     EXPECT_EQ (canUnloadNow(), Result::success);
 
-    const auto commands = ShellCommandLog::take();
+    const auto commands = ShellCommandLog::commands();
 
     if (GetParam().flusher == nullptr)
     {
