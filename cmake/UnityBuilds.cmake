@@ -1,8 +1,9 @@
 # The targets that read the precompiled JUCE headers also compile their sources in batches
-# (unity builds): one compile per batch reads the header once and generates JUCE's inline
-# code once. The plug-ins' own code and JUCE's sources keep one compile per source.
+# (unity builds): loading the precompiled header takes about as long as compiling a source's
+# own code, and a batch loads it once. The plug-ins' own code and JUCE's sources keep one
+# compile per source.
 option(BM_UNITY_BUILDS "Compile the project's sources in batches" ON)
-set(BM_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch in unity builds")
+set(BM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch in unity builds")
 
 # Sources that cannot share a batch with the others of their target: both they and another
 # define a helper of the same name in an unnamed namespace.
@@ -18,11 +19,15 @@ function(bm_unity_build_juce_users)
     bm_project_targets(targets)
     foreach(target IN LISTS targets)
         bm_juce_compile_kind(kind ${target})
-        if(NOT kind)
+        bm_cxx_sources(sources ${target})
+        list(LENGTH sources count)
+        if(NOT kind OR count LESS 2)
             continue()
         endif()
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${BM_UNITY_BATCH_SIZE})
-        bm_cxx_sources(sources ${target})
+        # A batch includes its sources as if they were headers, and GCC then takes a test
+        # fixture in an unnamed namespace for a header's class with an internal base.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
         foreach(solo IN LISTS BM_UNITY_SOLO_SOURCES)
             if("${PROJECT_SOURCE_DIR}/${solo}" IN_LIST sources)
                 set_source_files_properties("${PROJECT_SOURCE_DIR}/${solo}" TARGET_DIRECTORY ${target}
