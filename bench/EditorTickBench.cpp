@@ -7,6 +7,8 @@
 #include "DeviceNamespace.h"
 #include "talkback/PluginEditor.h"
 
+#include <BinaryData.h>
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -83,10 +85,12 @@ public:
         editor->paintEntireComponent (g, false);
     }
 
+    // The editor's first step of painting: its background picture over the whole window.
     void paintBackground()
     {
         juce::Graphics g (canvas);
-        EditorParts::drawStretched (g, editor->backgroundImage, editor->getLocalBounds());
+        g.drawImage (background, 0, 0, canvas.getWidth(), canvas.getHeight(), 0, 0, background.getWidth(),
+                     background.getHeight());
     }
 
     const juce::Image& painted() const { return canvas; }
@@ -99,7 +103,9 @@ private:
     std::unique_ptr<BrindlemoorTalkbackAudioProcessorEditor> editor { dynamic_cast<BrindlemoorTalkbackAudioProcessorEditor*> (
         processor->createEditor()) };
     RepaintCollector* collector = nullptr;
-    juce::Image canvas { juce::Image::ARGB, EditorParts::width, EditorParts::height, true };
+    juce::Image canvas { juce::Image::ARGB, EditorLayout::windowWidth, EditorLayout::windowHeight, true };
+    const juce::Image background { juce::ImageCache::getFromMemory (BinaryData::talkbackBackground_png,
+                                                                    BinaryData::talkbackBackground_pngSize) };
     int ticks = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "BenchedProcessor.h"
 #include "DeviceNamespace.h"
+#include "VirtualDeviceFormat.h"
 #include "VirtualDevices.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +16,7 @@
 namespace
 {
 constexpr double hostRate = 44100.0;
-constexpr double deviceRate = 48000.0;
+constexpr double deviceRate = VirtualDeviceFormat::sampleRate;
 constexpr int hostBlock = 512;
 constexpr int deviceBlockCapacity = 1024;
 constexpr double deviceFramesPerBlock = hostBlock * deviceRate / hostRate; // about 557.3

@@ -1,8 +1,9 @@
 // The sample ring against juce::AbstractFifo doing the same work: 512-sample block copies
-// into and out of 8192 slots, on one thread (write then read) and across two threads
-// (a producer and a consumer, as the host and device sides run).
+// into and out of a ring as large as the plug-ins' own, on one thread (write then read) and
+// across two threads (a producer and a consumer, as the host and device sides run).
 
 #include "RingBufferT.h"
+#include "StreamRules.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr int capacity = 8192;
+constexpr int capacity = StreamRules::ringCapacity;
 constexpr int blockSize = 512;
 constexpr int blocksPerIteration = 64;
 

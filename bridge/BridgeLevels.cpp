@@ -2,13 +2,11 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <cmath>
-
 namespace BridgeLevels
 {
 float dbToGain (float db)
 {
-    return db > (float) floorDb ? std::pow (10.0f, db * 0.05f) : 0.0f;
+    return juce::Decibels::decibelsToGain (db, (float) floorDb);
 }
 
 float peak (const float* samples, int numSamples) noexcept
@@ -22,10 +20,6 @@ float peak (const float* samples, int numSamples) noexcept
 
 double gainToDb (float level)
 {
-    if (level <= 0.0f)
-        return floorDb;
-
-    const auto db = 20.0 * std::log10 ((double) level);
-    return db > floorDb ? db : floorDb;
+    return juce::Decibels::gainToDecibels ((double) level, floorDb);
 }
 } // namespace BridgeLevels

@@ -80,5 +80,5 @@ void DeviceLink::close()
 
 void DeviceLink::checkBlockSize (int blockSize)
 {
-    bufferSizeIncompatible = ! acceptedBlockSizes.contains (blockSize);
+    bufferSizeIncompatible = ! VirtualDeviceFormat::isBufferSize (blockSize);
 }

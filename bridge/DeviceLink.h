@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AcceptedBlockSizes.h"
 #include "StatusMessage.h"
+#include "VirtualDeviceFormat.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -46,14 +46,14 @@ public:
     juce::AudioDeviceManager deviceManager;
     const juce::String inputDeviceName;
     const juce::String outputDeviceName;
-    const double deviceSampleRate = 48000.0;
+    const double deviceSampleRate = VirtualDeviceFormat::sampleRate;
     const int deviceChannels;
 
     std::atomic<bool> deviceConnected { false };
     StatusMessage statusMessage;
     int currentBlockSize = 1024; // host block size the device buffer was last set to
 
-    const AcceptedBlockSizes acceptedBlockSizes;
+    // Set while the host's block size is not a buffer size the devices offer.
     std::atomic<bool> bufferSizeIncompatible { false };
 
 private:

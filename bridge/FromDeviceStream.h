@@ -19,12 +19,10 @@ template <size_t numChannels>
 class FromDeviceStream final : public DeviceStream
 {
 public:
-    static constexpr int ringCapacity = 8192;
-
     FromDeviceStream()
     {
         for (auto& ring : rings)
-            ring.resize (ringCapacity);
+            ring.resize (StreamRules::ringCapacity);
     }
 
     void prepare (int largestBlock, double, double deviceToHostRatio) override

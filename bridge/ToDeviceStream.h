@@ -17,12 +17,10 @@ template <size_t numChannels>
 class ToDeviceStream final : public DeviceStream
 {
 public:
-    static constexpr int ringCapacity = 8192;
-
     ToDeviceStream()
     {
         for (auto& ring : rings)
-            ring.resize (ringCapacity);
+            ring.resize (StreamRules::ringCapacity);
     }
 
     void prepare (int largestBlock, double hostToDeviceRatio, double) override

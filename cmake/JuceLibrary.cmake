@@ -49,3 +49,36 @@ function(bm_add_juce_library target)
 endfunction()
 
 bm_add_juce_library(bm_juce)
+
+# bm_add_juce_host_library() declares bm_juce_host, the same library with JUCE's VST3 host, for
+# the programs that load the bundles (tests and the demonstration), never for a plug-in. Only
+# the processors module reads the host setting, so bm_juce_host compiles that module again and
+# shares every other module's objects with bm_juce.
+function(bm_add_juce_host_library)
+    if(TARGET bm_juce_host)
+        return()
+    endif()
+    get_target_property(processors_sources juce::juce_audio_processors INTERFACE_SOURCES)
+    add_library(bm_juce_host_processors OBJECT EXCLUDE_FROM_ALL ${processors_sources})
+    target_compile_definitions(bm_juce_host_processors PRIVATE
+        $<TARGET_PROPERTY:bm_juce,COMPILE_DEFINITIONS> JUCE_PLUGINHOST_VST3=1)
+    target_include_directories(bm_juce_host_processors PRIVATE $<TARGET_PROPERTY:bm_juce,INCLUDE_DIRECTORIES>)
+    target_link_libraries(bm_juce_host_processors PRIVATE juce::juce_recommended_config_flags)
+    set_target_properties(bm_juce_host_processors PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        VISIBILITY_INLINES_HIDDEN ON
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+
+    set(processors_objects "/juce_audio_processors/juce_audio_processors[^/]*\\.o$")
+    add_library(bm_juce_host STATIC EXCLUDE_FROM_ALL
+        $<FILTER:$<TARGET_OBJECTS:bm_juce>,EXCLUDE,${processors_objects}>
+        $<TARGET_OBJECTS:bm_juce_host_processors>)
+    list(TRANSFORM BM_JUCE_MODULES REPLACE "(.+)" "$<LINK_ONLY:\\1>" OUTPUT_VARIABLE module_links)
+    target_link_libraries(bm_juce_host
+        INTERFACE ${module_links}
+        PUBLIC juce::juce_recommended_config_flags juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_include_directories(bm_juce_host INTERFACE $<TARGET_PROPERTY:bm_juce,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(bm_juce_host INTERFACE
+        $<TARGET_PROPERTY:bm_juce,INTERFACE_COMPILE_DEFINITIONS> JUCE_PLUGINHOST_VST3=1)
+endfunction()

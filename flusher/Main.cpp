@@ -2,6 +2,7 @@
 // arguments, prints nothing and always exits with status 0.
 
 #include "IOFlusher.h"
+#include "VirtualDeviceFormat.h"
 #include "VirtualDeviceType.h"
 
 int main (int, char**)
@@ -13,7 +14,7 @@ int main (int, char**)
     juce::AudioDeviceManager::AudioDeviceSetup request;
     request.outputDeviceName = BM_FLUSH_DEVICE;
     request.inputDeviceName = BM_FLUSH_DEVICE;
-    request.sampleRate = 48000.0;
+    request.sampleRate = VirtualDeviceFormat::sampleRate;
     request.bufferSize = 1024;
     request.inputChannels = 1;
     request.outputChannels = 1;

@@ -2,14 +2,16 @@
 # Builds the suite from scratch (or incrementally) and runs every test:
 #   1. the unit, processor, editor and hosting suites (RelWithDebInfo);
 #   2. the same suites, the host torture included, under AddressSanitizer + UndefinedBehaviorSanitizer;
-#   3. the two-thread stresses again under ThreadSanitizer;
+#   3. the two-thread stresses again under ThreadSanitizer (that tree builds only their programs);
 #   4. the saved-state fuzzer for a bounded time (clang, libFuzzer + ASan).
 # Set BM_SKIP_SANITIZERS=1 to run step 1 only.
-set -euo pipefail
+#
+# Every step runs even when an earlier one failed; the tests of a tree that did not build count
+# as failed. The last line sums the steps up ("N passed, M failed"), and the exit status is
+# non-zero when any of them failed.
+set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-
-"$root/scripts/install-packages.sh"
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
 export CTEST_OUTPUT_ON_FAILURE=1
@@ -17,36 +19,107 @@ export CTEST_OUTPUT_ON_FAILURE=1
 # namespace of their own, never on the user's devices.
 export BM_VDEV_NAMESPACE=${BM_VDEV_NAMESPACE:-test-$$}
 jobs=$(nproc)
+# The ctest names of the two-thread stresses; the ThreadSanitizer tree builds the programs
+# that hold them.
+stresses='TwoThread|Stress'
 
-step() { printf '\n==> %s\n' "$*"; }
+passed=0
+failed=0
+report=()
 
-step "Source format"
-"$root/scripts/check-format.sh"
+# step NAME COMMAND...: runs one step and records its outcome and duration.
+step() {
+    local name=$1 start=$SECONDS outcome
+    shift
+    printf '\n==> %s\n' "$name"
+    if "$@"; then
+        outcome=passed
+        passed=$((passed + 1))
+    else
+        outcome=FAILED
+        failed=$((failed + 1))
+    fi
+    report+=("$(printf '%-7s %6ss  %s' "$outcome" $((SECONDS - start)) "$name")")
+    [[ $outcome == passed ]]
+}
 
-step "Build and run all tests"
-cmake --preset default
-cmake --build build/default -j "$jobs"
-ctest --test-dir build/default --output-on-failure --timeout 900 -j "$jobs"
+# not_run NAME: a step that cannot run because the one it needs failed.
+not_run() {
+    failed=$((failed + 1))
+    report+=("$(printf '%-7s %6s   %s (not run: its build failed)' FAILED - "$1")")
+}
 
-if [[ "${BM_SKIP_SANITIZERS:-0}" == 1 ]]; then
-    exit 0
+summary() {
+    printf '\n==> Summary\n'
+    printf '%s\n' "${report[@]}"
+    printf '%d passed, %d failed\n' "$passed" "$failed"
+    ((failed == 0))
+}
+
+# build PRESET [TARGET...]: configures and builds one tree (all of it when no target is named).
+build() {
+    local preset=$1
+    shift
+    local targets=()
+    (($#)) && targets=(--target "$@")
+    cmake --preset "$preset" -DBM_STRESS_TEST_PATTERN="$stresses" >/dev/null &&
+        cmake --build "build/$preset" -j "$jobs" "${targets[@]}"
+}
+
+# ctest is told which tests took longest last time (Testing/Temporary/CTestCostData.txt) and
+# starts those first; the timeout is a backstop above the longest test's own.
+run_tests() {
+    local preset=$1
+    shift
+    ctest --test-dir "build/$preset" --output-on-failure --timeout 900 -j "$jobs" "$@"
+}
+
+asan_tests() {
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" run_tests asan
+}
+
+tsan_stresses() {
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_tests tsan -R "$stresses"
+}
+
+run_fuzzer() {
+    mkdir -p build/fuzz/corpus &&
+        build/fuzz/tests/fuzz/bm_state_fuzzer -max_total_time="$BM_FUZZ_SECONDS" -timeout=10 -print_final_stats=1 \
+            build/fuzz/corpus tests/fuzz/seeds
+}
+
+if ! step "Packages" "$root/scripts/install-packages.sh"; then
+    summary
+    exit 1
 fi
 
-step "All suites under AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake --preset asan
-cmake --build build/asan -j "$jobs"
-UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-    ctest --test-dir build/asan --output-on-failure --timeout 900 -j "$jobs"
+step "Source format" "$root/scripts/check-format.sh"
 
-step "Two-thread stresses under ThreadSanitizer"
-cmake --preset tsan
-cmake --build build/tsan -j "$jobs"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build/tsan --output-on-failure --timeout 900 -R 'TwoThread|Stress'
+if step "Build" build default; then
+    step "All tests" run_tests default
+else
+    not_run "All tests"
+fi
 
-step "Saved-state fuzzer (${BM_FUZZ_SECONDS:=60} s)"
-cmake --preset fuzz
-cmake --build build/fuzz -j "$jobs" --target bm_state_fuzzer
-mkdir -p build/fuzz/corpus
-build/fuzz/tests/fuzz/bm_state_fuzzer -max_total_time="$BM_FUZZ_SECONDS" -timeout=10 -print_final_stats=1 \
-    build/fuzz/corpus tests/fuzz/seeds
+if [[ "${BM_SKIP_SANITIZERS:-0}" != 1 ]]; then
+    if step "Build under AddressSanitizer + UndefinedBehaviorSanitizer" build asan; then
+        step "All tests under AddressSanitizer + UndefinedBehaviorSanitizer" asan_tests
+    else
+        not_run "All tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+    fi
+
+    if step "Build the stresses under ThreadSanitizer" build tsan bm_stress_programs; then
+        step "Two-thread stresses under ThreadSanitizer" tsan_stresses
+    else
+        not_run "Two-thread stresses under ThreadSanitizer"
+    fi
+
+    : "${BM_FUZZ_SECONDS:=60}"
+    if step "Build the saved-state fuzzer" build fuzz bm_state_fuzzer; then
+        step "Saved-state fuzzer (${BM_FUZZ_SECONDS} s)" run_fuzzer
+    else
+        not_run "Saved-state fuzzer (${BM_FUZZ_SECONDS} s)"
+    fi
+fi
+
+summary

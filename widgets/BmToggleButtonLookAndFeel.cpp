@@ -9,7 +9,7 @@ BmToggleButtonLookAndFeel::BmToggleButtonLookAndFeel()
 
 void BmToggleButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
 {
-    const auto& image = button.getToggleState() ? onImage : offImage;
+    const auto& image = imageFor (button.getToggleState());
 
     if (! image.isValid() || image.getWidth() <= 0 || image.getHeight() <= 0)
         return;

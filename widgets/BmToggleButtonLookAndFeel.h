@@ -10,6 +10,10 @@ public:
 
     void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;
 
+    // The picture of a state, shared with every other user through the image cache.
+    const juce::Image& imageFor (bool on) const { return on ? onImage : offImage; }
+
+private:
     juce::Image onImage;
     juce::Image offImage;
 };

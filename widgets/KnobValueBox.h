@@ -7,8 +7,6 @@
 class KnobValueBox : public juce::Label, private juce::Label::Listener, private juce::Slider::Listener
 {
 public:
-    static constexpr int maximumTypedCharacters = 5;
-
     explicit KnobValueBox (TrimKnob& knobToShow);
     ~KnobValueBox() override;
 
@@ -16,6 +14,8 @@ protected:
     juce::TextEditor* createEditorComponent() override;
 
 private:
+    static constexpr int maximumTypedCharacters = 5;
+
     void labelTextChanged (juce::Label* label) override;
     void sliderValueChanged (juce::Slider* slider) override;
     void showKnobValue();

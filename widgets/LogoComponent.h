@@ -7,11 +7,6 @@
 class LogoComponent : public juce::Component, public juce::Timer
 {
 public:
-    static constexpr int width = 41;
-    static constexpr int height = 13;
-    static constexpr int fadeIntervalMilliseconds = 33;
-    static constexpr float fadeStep = 0.05f;
-
     LogoComponent();
     ~LogoComponent() override;
 
@@ -22,6 +17,12 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+
+private:
+    static constexpr int width = 41;
+    static constexpr int height = 13;
+    static constexpr int fadeIntervalMilliseconds = 33;
+    static constexpr float fadeStep = 0.05f;
 
     juce::Path logoPath;
     std::unique_ptr<juce::Drawable> logoDrawable;

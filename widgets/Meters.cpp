@@ -1,9 +1,11 @@
 #include "Meters.h"
 
+#include <EditorLayout.h>
+
 namespace
 {
-constexpr double bottomDb = -50.0;
-constexpr double topDb = 0.0;
+constexpr double bottomDb = EditorLayout::MeterScale::bottomDb;
+constexpr double topDb = EditorLayout::MeterScale::topDb;
 constexpr float cornerRadius = 3.0f;
 
 // Fixed pixel rows of the knee: at and above it the bar's top shows the gradient.

@@ -6,10 +6,11 @@
 class MetersLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    juce::Colour meterColour { 0xFF329731 };
-
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+
+private:
+    juce::Colour meterColour { 0xFF329731 };
 };
 
 // Thin vertical level bar showing a level in dB between -50 and 0; values outside are clamped.

@@ -13,5 +13,6 @@ public:
                                bool down) override;
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
 
+private:
     juce::Font readoutFont;
 };

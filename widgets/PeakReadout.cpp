@@ -1,37 +1,38 @@
 #include "PeakReadout.h"
 
+#include <EditorLayout.h>
+
 #include <cmath>
 
 namespace
 {
-constexpr double bottomDb = -50.0;
+constexpr double bottomDb = EditorLayout::MeterScale::bottomDb;
 const juce::Colour normalText { 0xFFFFFFFF };
 const juce::Colour normalBackground { 0x00FF0000 };
 const juce::Colour clipText { 0xFFFF0000 };
 const juce::Colour clipBackground = juce::Colour (0xFFFF0000).withAlpha ((juce::uint8) 0x26);
 } // namespace
 
-template <typename MeterSource>
-PeakReadout<MeterSource>::PeakReadout (MeterSource source) : MeterSource (source)
+PeakReadout::PeakReadout (Meter& firstMeterToWatch, Meter& secondMeterToWatch)
+    : firstMeter (firstMeterToWatch)
+    , secondMeter (secondMeterToWatch)
 {
     setColour (juce::TextButton::textColourOnId, normalText);
     onClick = [this] { clearClip(); };
-    peakDb = this->meterValue();
+    peakDb = meterValue();
     updateText();
     setColour (juce::TextButton::buttonColourId, normalBackground);
     setLookAndFeel (&readoutLookAndFeel);
     startTimer (holdMilliseconds);
 }
 
-template <typename MeterSource>
-PeakReadout<MeterSource>::~PeakReadout()
+PeakReadout::~PeakReadout()
 {
     stopTimer();
     setLookAndFeel (nullptr);
 }
 
-template <typename MeterSource>
-void PeakReadout<MeterSource>::updateText()
+void PeakReadout::updateText()
 {
     if (peakDb <= bottomDb)
     {
@@ -50,10 +51,9 @@ void PeakReadout<MeterSource>::updateText()
     setButtonText (juce::String (tenths));
 }
 
-template <typename MeterSource>
-void PeakReadout<MeterSource>::holdHighestValue()
+void PeakReadout::holdHighestValue()
 {
-    const auto value = this->meterValue();
+    const auto value = meterValue();
 
     if (value > peakDb)
     {
@@ -64,19 +64,21 @@ void PeakReadout<MeterSource>::holdHighestValue()
     }
 }
 
-template <typename MeterSource>
-void PeakReadout<MeterSource>::timerCallback()
+void PeakReadout::timerCallback()
 {
-    peakDb = this->meterValue();
+    peakDb = meterValue();
     updateText();
 }
 
-template <typename MeterSource>
-void PeakReadout<MeterSource>::clearClip()
+void PeakReadout::clearClip()
 {
     setColour (juce::TextButton::textColourOnId, normalText);
     setColour (juce::TextButton::buttonColourId, normalBackground);
 }
 
-template class PeakReadout<SingleMeterSource>;
-template class PeakReadout<LouderMeterSource>;
+double PeakReadout::meterValue() const
+{
+    const auto first = firstMeter.getValue();
+    const auto second = secondMeter.getValue();
+    return first > second ? first : second;
+}

@@ -12,6 +12,7 @@ public:
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle,
                            float rotaryEndAngle, juce::Slider& slider) override;
 
+private:
     juce::Image knobImage;
     juce::Colour arcColour { 0xFF0078D3 };
 };

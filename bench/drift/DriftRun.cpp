@@ -3,6 +3,8 @@
 #include "DeviceNamespace.h"
 #include "WallClock.h"
 
+#include "DeviceNaming.h"
+#include "VirtualDeviceFormat.h"
 #include "VirtualDeviceType.h"
 #include "VirtualDevices.h"
 #include "talkback/PluginProcessor.h"
@@ -12,9 +14,9 @@
 
 namespace
 {
-constexpr double deviceRate = 48000.0;
+constexpr double deviceRate = VirtualDeviceFormat::sampleRate;
 
-const juce::StringArray talkbackDevices { "From BM Talkback", "To BM Talkback" };
+const juce::StringArray talkbackDevices { DeviceNaming::fromBmTalkback, DeviceNaming::toBmTalkback };
 
 // The companion app: plays the coded ramp into "From BM Talkback" and counts what arrives
 // from "To BM Talkback", all at 48 kHz.
@@ -25,8 +27,8 @@ public:
     {
         addVirtualDeviceType (manager);
         juce::AudioDeviceManager::AudioDeviceSetup setup;
-        setup.inputDeviceName = "To BM Talkback";
-        setup.outputDeviceName = "From BM Talkback";
+        setup.inputDeviceName = DeviceNaming::toBmTalkback;
+        setup.outputDeviceName = DeviceNaming::fromBmTalkback;
         setup.sampleRate = deviceRate;
         setup.bufferSize = bufferSize;
         openError = manager.initialise (1, 1, nullptr, false, {}, &setup);

@@ -7,7 +7,6 @@
 
 namespace
 {
-const juce::Colour textColour { 0xB2FFFFFF };
 constexpr float textHeight = 16.0f;
 constexpr int maximumTextLines = 10;
 
@@ -23,8 +22,10 @@ const char* const bufferSizeText =
 } // namespace
 
 PopupMessageComponent::PopupMessageComponent (int kindToShow, bool useWideLayout, const juce::String& pluginName)
-    : kind (kindToShow)
+    : openInBrowser ([] (const juce::URL& url) { url.launchInDefaultBrowser(); })
+    , kind (kindToShow)
     , wideLayout (useWideLayout)
+    , layout (useWideLayout ? EditorLayout::widePopup : EditorLayout::narrowPopup)
     , connectionFailedNarrow (
           juce::ImageCache::getFromMemory (BinaryData::connectionFailedNarrow_png, BinaryData::connectionFailedNarrow_pngSize))
     , connectionFailedWide (
@@ -32,8 +33,8 @@ PopupMessageComponent::PopupMessageComponent (int kindToShow, bool useWideLayout
     , textFont (makeEmbeddedFont (BinaryData::OpenSansRegular_ttf, BinaryData::OpenSansRegular_ttfSize))
     , instanceHelpUrl (SupportAddresses::anotherInstance)
     , setupHelpUrl (SupportAddresses::setup)
-    , openInBrowser ([] (const juce::URL& url) { url.launchInDefaultBrowser(); })
 {
+
     if (kind == PopupKind::anotherInstance)
     {
         linkButton.onClick = [this] { openIfWellFormed (instanceHelpUrl); };
@@ -54,20 +55,25 @@ void PopupMessageComponent::paint (juce::Graphics& g)
     if (artwork.isValid())
         g.drawImage (artwork, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 
-    g.setColour (textColour);
+    g.setColour (EditorLayout::textColour);
     g.setFont (textFont);
     g.setFont (textHeight);
 
-    const auto textWidth = wideLayout ? 328 : getWidth() - 20;
-    g.drawFittedText (message.quoted ('"'), { 10, 200, textWidth, 175 }, juce::Justification::centred, maximumTextLines, 0.0f);
+    // The narrow panel's text keeps its margins at whatever width the panel is given.
+    const auto& area = layout.messageArea;
+    g.drawFittedText (message.quoted ('"'), wideLayout ? area : area.withRight (getWidth() - area.getX()),
+                      juce::Justification::centred, maximumTextLines, 0.0f);
 }
 
 void PopupMessageComponent::resized()
 {
-    if (wideLayout)
-        linkButton.setBounds (58, 529, 222, 32);
-    else
-        linkButton.setBounds (36, 529, 98, 32);
+    linkButton.setBounds (layout.linkButton);
+}
+
+void PopupMessageComponent::setMessage (const juce::String& newMessage)
+{
+    message = newMessage;
+    repaint();
 }
 
 void PopupMessageComponent::openIfWellFormed (const juce::URL& url) const

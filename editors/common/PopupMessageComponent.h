@@ -3,6 +3,8 @@
 #include "CustomLinkButton.h"
 #include "PopupKind.h"
 
+#include <EditorLayout.h>
+
 #include <functional>
 
 // The panel an editor lays over its controls while the plug-in cannot do its work: full-height
@@ -11,17 +13,25 @@
 class PopupMessageComponent : public juce::Component
 {
 public:
-    static constexpr int wideWidth = 338;
-    static constexpr int narrowWidth = 169;
-
     // pluginName goes into the another-instance text.
     PopupMessageComponent (int kind, bool wideLayout, const juce::String& pluginName);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // The text shown in quotes; a status panel's owner writes it, the other kinds carry their own.
+    void setMessage (const juce::String& newMessage);
+    const juce::String& getMessage() const { return message; }
+
+    // Opens a support page; tests put an observer in its place.
+    std::function<void (const juce::URL&)> openInBrowser;
+
+private:
+    void openIfWellFormed (const juce::URL& url) const;
+
     const int kind;
     const bool wideLayout;
+    const EditorLayout::Popup& layout;
     juce::Image connectionFailedNarrow;
     juce::Image connectionFailedWide;
     juce::Font textFont;
@@ -29,12 +39,6 @@ public:
     juce::String message;
     const juce::URL instanceHelpUrl;
     const juce::URL setupHelpUrl;
-
-    // Opens a support page; tests put an observer in its place.
-    std::function<void (const juce::URL&)> openInBrowser;
-
-private:
-    void openIfWellFormed (const juce::URL& url) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PopupMessageComponent)
 };

@@ -2,27 +2,39 @@
 
 namespace
 {
-SingleDirectionEditor::ProcessorState stateOf (BrindlemoorLinkAudioProcessor& p)
+EditorFrame::ProcessorView viewOf (BrindlemoorLinkAudioProcessor& p)
 {
     // Receive: two channels on two meters, and a bypass.
     if (thisPlugin.toggle == ParameterLayouts::Toggle::bypass)
-        return { p, p.firstLevelDb, p.secondLevelDb, *p.bypassParam, nullptr, p.trimSmoothed };
+        return { p,
+                 p.firstLevelDb,
+                 p.secondLevelDb,
+                 ParameterIds::bypass,
+                 *p.bypassParam,
+                 nullptr,
+                 { { ParameterIds::trim, p.trimSmoothed } } };
 
     // The talkback links carry one channel: it shows on both meters.
-    return { p, p.firstLevelDb, p.firstLevelDb, *p.autoMuteParam, &p.autoMuted, p.trimSmoothed };
+    return { p,
+             p.firstLevelDb,
+             p.firstLevelDb,
+             ParameterIds::autoMute,
+             *p.autoMuteParam,
+             &p.autoMuted,
+             { { ParameterIds::trim, p.trimSmoothed } } };
 }
 
 // Receive looks like Send; each talkback link has a look of its own.
-const SingleDirectionVariant& variantOfThisPlugin()
+const EditorLook& lookOfThisPlugin()
 {
     if (thisPlugin.toggle == ParameterLayouts::Toggle::bypass)
-        return SingleDirectionVariants::receive;
+        return EditorLooks::receive;
 
-    return thisPlugin.sendsToDevice() ? SingleDirectionVariants::talkbackSend : SingleDirectionVariants::talkbackReceive;
+    return thisPlugin.sendsToDevice() ? EditorLooks::talkbackSend : EditorLooks::talkbackReceive;
 }
 } // namespace
 
 BrindlemoorLinkAudioProcessorEditor::BrindlemoorLinkAudioProcessorEditor (BrindlemoorLinkAudioProcessor& p,
                                                                           juce::AudioProcessorValueTreeState& vts)
-    : SingleDirectionEditor (stateOf (p), vts, variantOfThisPlugin())
+    : EditorFrame (viewOf (p), vts, lookOfThisPlugin())
 {}

@@ -2,11 +2,11 @@
 
 #include "link/PluginProcessor.h"
 
-#include <SingleDirectionEditor.h>
+#include <EditorFrame.h>
 
 // The window of Receive, Talkback Send or Talkback Receive, by the settings of the plug-in it
 // is compiled into.
-class BrindlemoorLinkAudioProcessorEditor : public SingleDirectionEditor
+class BrindlemoorLinkAudioProcessorEditor : public EditorFrame
 {
 public:
     BrindlemoorLinkAudioProcessorEditor (BrindlemoorLinkAudioProcessor& processor,

@@ -2,6 +2,12 @@
 
 BrindlemoorSendAudioProcessorEditor::BrindlemoorSendAudioProcessorEditor (BrindlemoorSendAudioProcessor& p,
                                                                           juce::AudioProcessorValueTreeState& vts)
-    : SingleDirectionEditor ({ p, p.firstLevelDb, p.secondLevelDb, *p.bypassParam, nullptr, p.trimSmoothed }, vts,
-                             SingleDirectionVariants::send)
+    : EditorFrame ({ p,
+                     p.firstLevelDb,
+                     p.secondLevelDb,
+                     ParameterIds::bypass,
+                     *p.bypassParam,
+                     nullptr,
+                     { { ParameterIds::trim, p.trimSmoothed } } },
+                   vts, EditorLooks::send)
 {}

@@ -2,10 +2,10 @@
 
 #include "send/PluginProcessor.h"
 
-#include <SingleDirectionEditor.h>
+#include <EditorFrame.h>
 
-// The window of the stereo send: the single-direction editor over both sent channels, with bypass.
-class BrindlemoorSendAudioProcessorEditor : public SingleDirectionEditor
+// The window of the stereo send: the narrow strip over both sent channels, with bypass.
+class BrindlemoorSendAudioProcessorEditor : public EditorFrame
 {
 public:
     BrindlemoorSendAudioProcessorEditor (BrindlemoorSendAudioProcessor& processor,

@@ -8,7 +8,7 @@ namespace DeviceNaming
 {
 const juce::StringArray& allNames()
 {
-    static const juce::StringArray names { "From BM Talkback", "To BM Talkback", "From BM", "To BM" };
+    static const juce::StringArray names { fromBmTalkback, toBmTalkback, fromBm, toBm };
     return names;
 }
 

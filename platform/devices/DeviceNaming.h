@@ -5,7 +5,14 @@
 // Device names as users and plug-ins spell them, and the shared-memory names behind them.
 namespace DeviceNaming
 {
-// "From BM Talkback", "To BM Talkback", "From BM", "To BM".
+// The companion's four devices: "To" devices carry audio from the host to the companion,
+// "From" devices from the companion into the host.
+inline constexpr const char* fromBmTalkback = "From BM Talkback";
+inline constexpr const char* toBmTalkback = "To BM Talkback";
+inline constexpr const char* fromBm = "From BM";
+inline constexpr const char* toBm = "To BM";
+
+// The four above, in that order.
 const juce::StringArray& allNames();
 
 // The device's own spelling of a name matched as the device manager matches it

@@ -1,9 +1,11 @@
 #include "BridgeEngine.h"
 
+#include "StreamRules.h"
+
 namespace
 {
 // Scratch is sized for at least a ring's worth of samples, and for the host's announced blocks.
-constexpr int smallestPreparedBlock = 8192;
+constexpr int smallestPreparedBlock = StreamRules::ringCapacity;
 
 std::atomic<float>* parameterOrNull (juce::AudioProcessorValueTreeState& parameters, const char* id)
 {
@@ -14,8 +16,8 @@ std::atomic<float>* parameterOrNull (juce::AudioProcessorValueTreeState& paramet
 BridgeEngine::BridgeEngine (const PluginSettings& settings, InstanceCounter& instanceCounter,
                             juce::AudioProcessorValueTreeState::ParameterLayout layout, Parts partsToDrive)
     : BridgeProcessor (settings, instanceCounter, std::move (layout))
-    , autoMuteParam (parameters.getRawParameterValue ("autoMute"))
-    , bypassParam (parameters.getRawParameterValue ("bypass"))
+    , autoMuteParam (parameters.getRawParameterValue (ParameterIds::autoMute))
+    , bypassParam (parameters.getRawParameterValue (ParameterIds::bypass))
     , deviceRetry (settings.deviceRetry)
     , firstOpening (settings.firstOpening)
     , incompatibleBlocks (settings.incompatibleBlocks)

@@ -114,7 +114,7 @@ private:
     DeviceStream* toDeviceStream = nullptr;
     DeviceStream* fromDeviceStream = nullptr;
 
-    double hostSampleRate = 48000.0;
+    double hostSampleRate = VirtualDeviceFormat::sampleRate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BridgeEngine)
 };

@@ -2,6 +2,7 @@
 
 #include "DeviceLink.h"
 #include "InstanceCounter.h"
+#include "ParameterIds.h"
 #include "PluginSettings.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

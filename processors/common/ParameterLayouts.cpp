@@ -1,11 +1,15 @@
 #include "ParameterLayouts.h"
 
+#include "ParameterIds.h"
+
 namespace ParameterLayouts
 {
 namespace
 {
 using Parameter = juce::AudioProcessorValueTreeState::Parameter;
 using Attributes = juce::AudioProcessorValueTreeStateParameterAttributes;
+
+constexpr const char* inputGainName = "Input Gain";
 
 // Every parameter is discrete and automatable, with an empty unit label.
 Attributes commonAttributes()
@@ -34,12 +38,12 @@ std::unique_ptr<Parameter> makeOnOff (const juce::String& id, const juce::String
 
 std::unique_ptr<Parameter> makeAutoMute()
 {
-    return makeOnOff ("autoMute", "Auto Mute", 1.0f, "Automute Off", "Automute On");
+    return makeOnOff (ParameterIds::autoMute, "Auto Mute", 1.0f, "Automute Off", "Automute On");
 }
 
 std::unique_ptr<Parameter> makeBypass()
 {
-    return makeOnOff ("bypass", "Bypass", 0.0f, "Off", "On");
+    return makeOnOff (ParameterIds::bypass, "Bypass", 0.0f, "Off", "On");
 }
 
 // A trim in dB from -30 to 0 in steps of 0.1, shown with one decimal.
@@ -52,12 +56,12 @@ std::unique_ptr<Parameter> makeTrim (const juce::String& id, const juce::String&
 
 juce::AudioProcessorValueTreeState::ParameterLayout createTalkbackLayout()
 {
-    return { makeAutoMute(), makeTrim ("inTrim", "Input Gain"), makeTrim ("outTrim", "Output Gain") };
+    return { makeAutoMute(), makeTrim (ParameterIds::inTrim, inputGainName), makeTrim (ParameterIds::outTrim, "Output Gain") };
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createTrimAndToggleLayout (Toggle toggle)
 {
     // The single trim is named "Input Gain" in every single-direction plug-in, the receiving ones included.
-    return { makeTrim ("trim", "Input Gain"), toggle == Toggle::bypass ? makeBypass() : makeAutoMute() };
+    return { makeTrim (ParameterIds::trim, inputGainName), toggle == Toggle::bypass ? makeBypass() : makeAutoMute() };
 }
 } // namespace ParameterLayouts

@@ -6,7 +6,7 @@
 
 SingleDirectionProcessor::SingleDirectionProcessor (const PluginSettings& settings, InstanceCounter& instanceCounter)
     : BridgeEngine (settings, instanceCounter, ParameterLayouts::createTrimAndToggleLayout (settings.toggle),
-                    { { Trim { "trim", &trimSmoothed }, Trim {} }, { &firstLevelFollower, &secondLevelFollower } })
+                    { { Trim { ParameterIds::trim, &trimSmoothed }, Trim {} }, { &firstLevelFollower, &secondLevelFollower } })
     , firstLevelDb (BridgeLevels::startDb)
     , secondLevelDb (BridgeLevels::startDb)
     , carriedChannels (settings.channels)

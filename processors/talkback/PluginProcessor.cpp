@@ -17,10 +17,10 @@ static_assert (thisPlugin.toggle == ParameterLayouts::Toggle::autoMute, "the tal
 
 BrindlemoorTalkbackAudioProcessor::BrindlemoorTalkbackAudioProcessor()
     : BridgeEngine (thisPlugin, tbCounter, ParameterLayouts::createTalkbackLayout(),
-                    { { Trim { "inTrim", &inTrimSmoothed }, Trim { "outTrim", &outTrimSmoothed } },
+                    { { Trim { ParameterIds::inTrim, &inTrimSmoothed }, Trim { ParameterIds::outTrim, &outTrimSmoothed } },
                       { &toDeviceFollower, &fromDeviceFollower } })
-    , inTrimParam (parameters.getRawParameterValue ("inTrim"))
-    , outTrimParam (parameters.getRawParameterValue ("outTrim"))
+    , inTrimParam (parameters.getRawParameterValue (ParameterIds::inTrim))
+    , outTrimParam (parameters.getRawParameterValue (ParameterIds::outTrim))
     , toDeviceLevelDb (BridgeLevels::startDb)
     , fromDeviceLevelDb (BridgeLevels::startDb)
 {

@@ -9,15 +9,19 @@
 #include "PopupArt.h"
 #include "ToggleArt.h"
 
+#include <EditorLayout.h>
+
 #include <iostream>
 
 namespace
 {
 constexpr float grainLevels = 1.5f;
 
-juce::Image makeBackground (const EditorArtworkLayout& layout, const ArtworkFonts& fonts)
+juce::Image makeBackground (const EditorLayout::Window& layout, const ArtworkFonts& fonts)
 {
-    auto image = paintArtwork (902, 1176, 451.0f, 588.0f, [&] (juce::Graphics& g) { paintEditorBackground (g, layout, fonts); });
+    using namespace EditorLayout;
+    auto image = paintArtwork (windowWidth * artworkScale, windowHeight * artworkScale, (float) windowWidth, (float) windowHeight,
+                               [&] (juce::Graphics& g) { paintEditorBackground (g, layout, fonts); });
     addGrain (image, grainLevels);
     return image;
 }
@@ -50,9 +54,9 @@ int main (int argc, char* argv[])
     }
 
     const std::pair<const char*, juce::Image> pictures[] = {
-        { "talkbackBackground.png", makeBackground (EditorArtworkLayout::talkback(), fonts) },
-        { "sendReceiveBackground.png", makeBackground (EditorArtworkLayout::sendReceive(), fonts) },
-        { "talkbackLinkBackground.png", makeBackground (EditorArtworkLayout::talkbackLink(), fonts) },
+        { "talkbackBackground.png", makeBackground (EditorLayout::talkback, fonts) },
+        { "sendReceiveBackground.png", makeBackground (EditorLayout::sendReceive, fonts) },
+        { "talkbackLinkBackground.png", makeBackground (EditorLayout::talkbackLink, fonts) },
         { "knobShadow.png", makeKnobShadow() },
         { "knobFace.png", makeKnobFace() },
         { "toggleOn.png", makeToggle (true) },

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <EditorLayout.h>
 
 // Colours shared by every picture, so panels, popups and controls read as one product.
 namespace ArtworkPalette
@@ -14,7 +14,7 @@ inline const juce::Colour well { 0xFF0B0C0E };     // meter slots, value-box and
 inline const juce::Colour wellEdge { 0xFF34373D }; // light lower lip of a recessed frame
 inline const juce::Colour divider { 0xFF131417 };
 inline const juce::Colour dividerLight { 0xFF34363C };
-inline const juce::Colour caption { 0xB2FFFFFF }; // same white as the editors' own text
+inline const juce::Colour caption = EditorLayout::textColour; // the editors' own text
 inline const juce::Colour scaleText { 0x8CFFFFFF };
 inline const juce::Colour scaleTick { 0x66FFFFFF };
 inline const juce::Colour scaleMinorTick { 0x33FFFFFF };

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr float windowWidth = 451.0f;
-constexpr float windowHeight = 588.0f;
+constexpr auto windowWidth = (float) EditorLayout::windowWidth;
+constexpr auto windowHeight = (float) EditorLayout::windowHeight;
 constexpr float headerDividerY = 76.0f;
 
 void paintSurround (juce::Graphics& g, juce::Rectangle<float> panel)
@@ -35,31 +35,31 @@ void paintSurround (juce::Graphics& g, juce::Rectangle<float> panel)
 }
 
 // The meters, their scale and the peak readouts share one card.
-juce::Rectangle<float> meterCard (const EditorArtworkLayout& layout)
+juce::Rectangle<float> meterCard (const EditorLayout::Window& layout)
 {
-    auto area = layout.leftMeter.getUnion (layout.rightMeter).expanded (2.0f);
+    auto area = layout.leftMeter.toFloat().getUnion (layout.rightMeter.toFloat()).expanded (2.0f);
 
-    for (const auto& readout : layout.peakReadouts)
-        area = area.getUnion (readout);
+    for (const auto& readout : layout.readouts)
+        area = area.getUnion (readout.bounds.toFloat());
 
     return area.expanded (10.0f, 7.0f).withTrimmedBottom (2.0f);
 }
 
-void paintPeakReadoutWells (juce::Graphics& g, const EditorArtworkLayout& layout)
+void paintPeakReadoutWells (juce::Graphics& g, const EditorLayout::Window& layout)
 {
-    for (const auto& readout : layout.peakReadouts)
-        paintRecessedFrame (g, readout.reduced (7.0f, 6.0f), 3.0f);
+    for (const auto& readout : layout.readouts)
+        paintRecessedFrame (g, readout.bounds.toFloat().reduced (7.0f, 6.0f), 3.0f);
 }
 
-void paintToggleSlot (juce::Graphics& g, const EditorArtworkLayout& layout, const ArtworkFonts& fonts)
+void paintToggleSlot (juce::Graphics& g, const EditorLayout::Window& layout, const ArtworkFonts& fonts)
 {
-    const auto slot = layout.toggle.expanded (1.5f);
+    const auto slot = layout.toggle.toFloat().expanded (1.5f);
     paintRecessedFrame (g, slot, slot.getHeight() * 0.5f);
 
     // Same face, height and vertical fitting as the editor's ON / OFF text, so both share a baseline.
     constexpr float gapBeforeOnOff = 2.0f;
     constexpr float captionWidth = 120.0f;
-    const auto& onOff = layout.onOffText;
+    const auto onOff = layout.onOffText.toFloat();
     g.setColour (ArtworkPalette::caption);
     g.setFont (fonts.semiBold.withHeight (onOff.getHeight()));
     g.drawFittedText (
@@ -70,11 +70,12 @@ void paintToggleSlot (juce::Graphics& g, const EditorArtworkLayout& layout, cons
 }
 } // namespace
 
-void paintEditorBackground (juce::Graphics& g, const EditorArtworkLayout& layout, const ArtworkFonts& fonts)
+void paintEditorBackground (juce::Graphics& g, const EditorLayout::Window& layout, const ArtworkFonts& fonts)
 {
-    paintSurround (g, layout.panel);
-    paintPanel (g, layout.panel);
-    paintDivider (g, layout.panel, headerDividerY);
+    const auto panel = layout.panel.toFloat();
+    paintSurround (g, panel);
+    paintPanel (g, panel);
+    paintDivider (g, panel, headerDividerY);
     paintCard (g, meterCard (layout));
     paintMeterScale (g, layout, fonts);
     paintPeakReadoutWells (g, layout);

@@ -8,6 +8,8 @@
 
 namespace
 {
+namespace KnobTravel = EditorLayout::KnobTravel;
+
 // The knob's own arc radius for a 95-pixel knob: half its size less half of an 8-pixel line.
 constexpr float arcInset = 4.0f;
 constexpr float tickInner = 3.0f; // beyond the arc
@@ -64,14 +66,14 @@ void paintKnobScale (juce::Graphics& g, juce::Rectangle<float> knob, const juce:
 }
 } // namespace
 
-void paintKnobScales (juce::Graphics& g, const EditorArtworkLayout& layout, const ArtworkFonts& fonts)
+void paintKnobScales (juce::Graphics& g, const EditorLayout::Window& layout, const ArtworkFonts& fonts)
 {
     const auto labelFont = fonts.semiBold.withHeight (10.0f);
 
-    for (size_t i = 0; i < layout.knobs.size(); ++i)
+    for (const auto& trim : layout.trims)
     {
-        const auto& knob = layout.knobs[i];
-        const auto& box = layout.valueBoxes[i];
+        const auto knob = trim.knob.toFloat();
+        const auto box = trim.valueBox.toFloat();
         paintKnobScale (g, knob, labelFont);
         paintRecessedFrame (g, box.expanded (3.0f, 1.5f), 3.0f);
 

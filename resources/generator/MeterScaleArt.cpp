@@ -53,33 +53,33 @@ void paintTicks (juce::Graphics& g, float leftEdge, float rightEdge, float row, 
 }
 } // namespace
 
-void paintMeterScale (juce::Graphics& g, const EditorArtworkLayout& layout, const ArtworkFonts& fonts)
+void paintMeterScale (juce::Graphics& g, const EditorLayout::Window& layout, const ArtworkFonts& fonts)
 {
-    const auto leftSlot = layout.leftMeter.expanded (slotMargin);
-    const auto rightSlot = layout.rightMeter.expanded (slotMargin);
+    using EditorLayout::MeterScale::rowOf;
+    const auto meter = layout.leftMeter.toFloat();
+    const auto leftSlot = meter.expanded (slotMargin);
+    const auto rightSlot = layout.rightMeter.toFloat().expanded (slotMargin);
     paintRecessedFrame (g, leftSlot, 2.5f);
     paintRecessedFrame (g, rightSlot, 2.5f);
 
     const auto tickLeft = leftSlot.getRight() + tickGap;
     const auto tickRight = rightSlot.getX() - tickGap;
     const auto numberX = (leftSlot.getRight() + rightSlot.getX()) * 0.5f;
-    const auto& meter = layout.leftMeter;
 
     for (int db = 3; db <= 45; db += 6)
-        paintTicks (g, tickLeft, tickRight, MeterScale::rowOf (meter, (float) -db), minorTickLength,
-                    ArtworkPalette::scaleMinorTick);
+        paintTicks (g, tickLeft, tickRight, rowOf (meter, (float) -db), minorTickLength, ArtworkPalette::scaleMinorTick);
 
     const auto numberFont = fonts.semiBold.withHeight (10.0f);
 
     for (int db = 0; db <= 42; db += 6)
     {
-        const auto row = MeterScale::rowOf (meter, (float) -db);
+        const auto row = rowOf (meter, (float) -db);
         paintTicks (g, tickLeft, tickRight, row, majorTickLength, ArtworkPalette::scaleTick);
         g.setColour (ArtworkPalette::scaleText);
         fillTextCentredOn (g, numberFont, juce::String (db), { numberX, snapToArtPixel (row) });
     }
 
-    const auto bottomRow = MeterScale::rowOf (meter, MeterScale::bottomDb);
+    const auto bottomRow = rowOf (meter, (float) EditorLayout::MeterScale::bottomDb);
     paintTicks (g, tickLeft, tickRight, bottomRow, majorTickLength, ArtworkPalette::scaleTick);
     g.setColour (ArtworkPalette::scaleText);
     g.strokePath (infinitySign ({ numberX, snapToArtPixel (bottomRow) }, 5.0f),

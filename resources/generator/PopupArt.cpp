@@ -5,9 +5,11 @@
 #include "PanelArt.h"
 #include "RecessedFrame.h"
 
+#include <EditorLayout.h>
+
 namespace
 {
-constexpr float panelHeight = 588.0f;
+constexpr auto panelHeight = (float) EditorLayout::windowHeight;
 
 struct PopupGeometry
 {
@@ -20,10 +22,12 @@ struct PopupGeometry
 
 PopupGeometry geometryFor (bool wideLayout)
 {
-    if (wideLayout)
-        return { 338.0f, { 58.0f, 529.0f, 222.0f, 32.0f }, 18.0f, "Setup Instructions", 14.0f };
+    const auto& popup = wideLayout ? EditorLayout::widePopup : EditorLayout::narrowPopup;
 
-    return { 169.0f, { 36.0f, 529.0f, 98.0f, 32.0f }, 15.0f, "Setup\nInstructions", 11.0f };
+    if (wideLayout)
+        return { (float) popup.width, popup.linkButton.toFloat(), 18.0f, "Setup Instructions", 14.0f };
+
+    return { (float) popup.width, popup.linkButton.toFloat(), 15.0f, "Setup\nInstructions", 11.0f };
 }
 
 void paintWarningIcon (juce::Graphics& g, juce::Point<float> centre)
@@ -67,7 +71,7 @@ void paintPopup (juce::Graphics& g, const PopupGeometry& geometry, const Artwork
     g.drawFittedText ("CONNECTION FAILED", juce::Rectangle<float> (8.0f, 134.0f, geometry.width - 16.0f, 48.0f).toNearestInt(),
                       juce::Justification::centred, 2, 1.0f);
 
-    // The message itself is drawn by the panel into x 10, y 200, 175 high.
+    // The message itself is drawn by the panel into the popup's message area.
     paintRecessedFrame (g, juce::Rectangle<float> (6.0f, 192.0f, geometry.width - 12.0f, 191.0f), 6.0f);
 
     g.setColour (ArtworkPalette::scaleText);

@@ -1,4 +1,3 @@
-#include "AcceptedBlockSizes.h"
 #include "BallisticFollower.h"
 #include "BridgeLevels.h"
 #include "CrossThreadRequest.h"
@@ -13,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -69,6 +70,39 @@ TEST (BridgeLevels, TrimsBecomeGainsAndLevelsBecomeDecibels)
     EXPECT_EQ (BridgeLevels::peak (block, 4), 0.7f);
     EXPECT_EQ (BridgeLevels::peak (block, 1), 0.1f);
     EXPECT_EQ (BridgeLevels::peak (block, 0), 0.0f);
+}
+
+// Gains and levels must not move by a bit: a trim in dB is exactly 10^(dB/20) above the
+// -100 dB floor and silence at or below it; a level is exactly 20·log10 of it in double
+// precision, floored at -100 dB, whatever the sample (zero, negative, tiny, huge, NaN).
+TEST (BridgeLevels, ConversionsAreExactlyTheDecibelFormulasAtEveryEdge)
+{
+    const auto gainOf = [] (float db) { return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f; };
+    const auto dbOf = [] (float level) { return level > 0.0f ? std::max (-100.0, 20.0 * std::log10 ((double) level)) : -100.0; };
+
+    const auto infinity = std::numeric_limits<float>::infinity();
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto floorDb = -100.0f;
+
+    for (const auto db :
+         { 0.0f, -0.0f, -0.1f, -6.0f, -30.0f, -99.9f, std::nextafter (floorDb, 0.0f), floorDb,
+           std::nextafter (floorDb, -infinity), -120.0f, -infinity, 0.1f, 6.0f, 24.0f, 380.0f, 800.0f, infinity, nan })
+        EXPECT_EQ (BridgeLevels::dbToGain (db), gainOf (db)) << db;
+
+    for (const auto level : { 1.0f, 0.5f, 0.7f, 1e-5f, std::nextafter (1e-5f, 1.0f), std::nextafter (1e-5f, 0.0f), 1e-7f,
+                              std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(), 0.0f, -0.0f, -0.5f,
+                              -1e-30f, -infinity, 2.0f, 1000.0f, std::numeric_limits<float>::max(), infinity, nan })
+        EXPECT_EQ (BridgeLevels::gainToDb (level), dbOf (level)) << level;
+
+    // Through the floor, across the trim range and the values its ramps pass, and above 0 dB.
+    for (auto step = 0; step <= 11300; ++step)
+    {
+        const auto db = -101.0f + 0.01f * (float) step;
+        EXPECT_EQ (BridgeLevels::dbToGain (db), gainOf (db)) << db;
+    }
+
+    for (auto level = 1e-6f; level < 4.0f; level *= 1.01f)
+        EXPECT_EQ (BridgeLevels::gainToDb (level), dbOf (level)) << level;
 }
 
 //==============================================================================
@@ -289,28 +323,6 @@ TEST (TrimSmoother, TargetsPublishedFromAnotherThreadArriveWholeTwoThread)
 
     trim.takeRequestedTarget();
     EXPECT_EQ (trim.getTargetValue(), -18.0f) << "the last target published is the one that stays";
-}
-
-//==============================================================================
-TEST (AcceptedBlockSizes, SixteenThenEveryMultipleOfThirtyTwoUpTo2048)
-{
-    const AcceptedBlockSizes sizes;
-    ASSERT_EQ (sizes.list.size(), 65);
-    EXPECT_EQ (sizes.list.getFirst(), 16);
-    EXPECT_EQ (sizes.list[1], 32);
-    EXPECT_EQ (sizes.list[2], 64);
-    EXPECT_EQ (sizes.list.getLast(), 2048);
-    EXPECT_EQ (sizes.set.size(), 65u);
-
-    struct Row
-    {
-        int size;
-        bool accepted;
-    };
-    for (const auto& row : { Row { 16, true }, Row { 32, true }, Row { 96, true }, Row { 512, true }, Row { 2016, true },
-                             Row { 2048, true }, Row { 0, false }, Row { 8, false }, Row { 48, false }, Row { 100, false },
-                             Row { 2080, false }, Row { 4096, false }, Row { -32, false } })
-        EXPECT_EQ (sizes.contains (row.size), row.accepted) << row.size;
 }
 
 //==============================================================================

@@ -26,6 +26,16 @@ TEST (DeviceTimeline, ASecondIsExactlyTheSampleRateInFrames)
 
 TEST (VirtualDeviceFormat, BufferSizesAre16AndTheMultiplesOf32UpTo2048)
 {
+    struct Row
+    {
+        int size;
+        bool accepted;
+    };
+    for (const auto& row : { Row { 16, true }, Row { 32, true }, Row { 96, true }, Row { 512, true }, Row { 2016, true },
+                             Row { 2048, true }, Row { 0, false }, Row { 8, false }, Row { 48, false }, Row { 100, false },
+                             Row { 2080, false }, Row { 4096, false }, Row { -32, false } })
+        EXPECT_EQ (VirtualDeviceFormat::isBufferSize (row.size), row.accepted) << row.size;
+
     int count = 0;
 
     for (int frames = 0; frames <= 4096; ++frames)

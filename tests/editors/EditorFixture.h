@@ -1,22 +1,52 @@
 #pragma once
 
+#include "EditorProbes.h"
 #include "MessagePump.h"
 #include "PluginInstance.h"
 #include "Snapshot.h"
 
-#include <PopupKind.h>
+#include <BmToggleButton.h>
+#include <LogoComponent.h>
+#include <Meters.h>
+#include <PeakReadout.h>
+#include <PopupMessageComponent.h>
+#include <TrimKnob.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-// A control and the bounds the artwork expects it at.
-struct Placement
+// The controls of an editor, found among its children by their kind and order.
+struct EditorControls
 {
-    const char* name;
-    juce::Component* component;
-    juce::Rectangle<int> bounds;
+    explicit EditorControls (juce::Component& editor)
+        : knobs (EditorProbes::childrenOfType<TrimKnob> (editor))
+        , meters (EditorProbes::childrenOfType<Meter> (editor))
+        , readouts (EditorProbes::childrenOfType<PeakReadout> (editor))
+        , toggle (*EditorProbes::childrenOfType<BmToggleButton> (editor).at (0))
+        , logo (*EditorProbes::childrenOfType<LogoComponent> (editor).at (0))
+    {
+        // A fresh editor's panels tell themselves apart by their text: the status panel has none yet.
+        for (auto* panel : EditorProbes::childrenOfType<PopupMessageComponent> (editor))
+        {
+            const auto& text = panel->getMessage();
+            auto*& slot = text.isEmpty() ? statusPanel : text.startsWith ("Your DAW") ? bufferSizePanel : instancePanel;
+            slot = panel;
+        }
+    }
+
+    Meter& leftMeter() const { return *meters.at (0); }
+    Meter& rightMeter() const { return *meters.at (1); }
+
+    std::vector<TrimKnob*> knobs;
+    std::vector<Meter*> meters;
+    std::vector<PeakReadout*> readouts;
+    BmToggleButton& toggle;
+    LogoComponent& logo;
+    PopupMessageComponent* statusPanel = nullptr;
+    PopupMessageComponent* bufferSizePanel = nullptr;
+    PopupMessageComponent* instancePanel = nullptr;
 };
 
 // What the processor reports, and which popup panel the editor must show for it.
@@ -43,29 +73,9 @@ protected:
 
     void setParameter (const char* id, float value) { setParameterValue (*processor, id, value); }
 
+    float parameterValue (const char* id) const { return processor->parameters.getRawParameterValue (id)->load(); }
+
     juce::Image render() { return renderComponent (*editor); }
-
-    // A fresh editor: the fixed window, its refresh tick running ten times a second.
-    void expectFixedWindowRefreshingEveryTenthOfASecond()
-    {
-        const auto fresh = createEditorFor (*processor);
-        ASSERT_NE (fresh, nullptr);
-        EXPECT_EQ (fresh->getWidth(), 451);
-        EXPECT_EQ (fresh->getHeight(), 588);
-        EXPECT_FALSE (fresh->isResizable());
-        EXPECT_TRUE (fresh->isTimerRunning());
-        EXPECT_EQ (fresh->getTimerInterval(), 100);
-    }
-
-    // Each control at its bounds, a child of the editor.
-    void expectPlacedAt (std::initializer_list<Placement> placements)
-    {
-        for (const auto& placement : placements)
-        {
-            EXPECT_EQ (placement.component->getBounds(), placement.bounds) << placement.name;
-            EXPECT_EQ (placement.component->getParentComponent(), editor.get()) << placement.name;
-        }
-    }
 
     // The processor's state of the case, taken up at the next tick.
     void reportPanelCase (const PanelCase& p)
@@ -76,23 +86,31 @@ protected:
         editor->timerCallback();
     }
 
+    PopupMessageComponent* panelOfKind (int kind) const
+    {
+        return kind == PopupKind::status            ? controls.statusPanel
+               : kind == PopupKind::bufferSize      ? controls.bufferSizePanel
+               : kind == PopupKind::anotherInstance ? controls.instancePanel
+                                                    : nullptr;
+    }
+
     void expectOnlyPanelVisible (int kind)
     {
-        EXPECT_EQ (editor->statusPanel->isVisible(), kind == PopupKind::status);
-        EXPECT_EQ (editor->bufferSizePanel->isVisible(), kind == PopupKind::bufferSize);
-        EXPECT_EQ (editor->instancePanel->isVisible(), kind == PopupKind::anotherInstance);
+        for (const auto panelKind : { PopupKind::status, PopupKind::bufferSize, PopupKind::anotherInstance })
+            EXPECT_EQ (panelOfKind (panelKind)->isVisible(), kind == panelKind) << "panel kind " << panelKind;
     }
 
     // The links the instance panel of an editor asks the browser to open on a click.
-    static std::vector<juce::String> clickInstancePanelLink (Editor& clicked)
+    static std::vector<juce::String> clickInstancePanelLink (PopupMessageComponent& panel)
     {
         std::vector<juce::String> opened;
-        clicked.instancePanel->openInBrowser = [&opened] (const juce::URL& url) { opened.push_back (url.toString (true)); };
-        clicked.instancePanel->linkButton.triggerClick();
+        panel.openInBrowser = [&opened] (const juce::URL& url) { opened.push_back (url.toString (true)); };
+        EditorProbes::childrenOfType<juce::Button> (panel).at (0)->triggerClick();
         EXPECT_TRUE (pumpMessagesUntil ([&opened] { return ! opened.empty(); }, 2000));
         return opened;
     }
 
     std::unique_ptr<Processor> processor = createPluginInstance<Processor>();
     std::unique_ptr<Editor> editor = createEditorFor (*processor);
+    EditorControls controls { *editor };
 };

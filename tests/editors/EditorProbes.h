@@ -2,10 +2,23 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 // Pixel checks on an editor painted off screen at scale 1, against pictures drawn here from the
-// embedded artwork.
+// embedded artwork; and the editor's controls, found among its children by their kind.
 namespace EditorProbes
 {
+// The children of a component that are of type T, in the order they were added.
+template <typename T>
+std::vector<T*> childrenOfType (juce::Component& parent)
+{
+    std::vector<T*> found;
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<T*> (child))
+            found.push_back (typed);
+    return found;
+}
+
 // Pixels of the area where two pictures differ.
 int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
 

@@ -201,11 +201,11 @@ protected:
 
     void setParameter (const char* id, float value) { setParameterValue (*processor, id, value); }
 
-    void setToggle (bool on) { setParameter (hasBypass ? "bypass" : "autoMute", on ? 1.0f : 0.0f); }
+    void setToggle (bool on) { setParameter (hasBypass ? ParameterIds::bypass : ParameterIds::autoMute, on ? 1.0f : 0.0f); }
 
     void setTransport (const TransportCase& row)
     {
-        setParameter ("autoMute", row.autoMute);
+        setParameter (ParameterIds::autoMute, row.autoMute);
         playHead.hasPosition = row.hasPosition;
         playHead.playing = row.playing;
         playHead.recording = row.recording;

@@ -1,5 +1,5 @@
 #include "CaseNames.h"
-#include "KnobFixture.h"
+#include "EditorTrimKnob.h"
 #include "MessagePump.h"
 #include "Snapshot.h"
 

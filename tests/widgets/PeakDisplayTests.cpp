@@ -82,8 +82,9 @@ class ReadoutText : public MonoFixture, public testing::WithParamInterface<Reado
 
 TEST_P (ReadoutText, ShowsTheHeldValueRoundedToATenth)
 {
-    readout.peakDb = GetParam().peakDb;
-    readout.updateText();
+    // The end of a hold period takes the meter's value, whatever it is.
+    meter.setValue (GetParam().peakDb, juce::dontSendNotification);
+    readout.timerCallback();
 
     EXPECT_EQ (readout.getButtonText(), juce::String (GetParam().text));
     EXPECT_EQ (textColour (readout), GetParam().clip ? red : white);
@@ -127,7 +128,6 @@ TEST_F (MonoFixture, ClipLatchesAtZeroAndStaysUntilClicked)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return textColour (readout) == white; }, 2000));
     EXPECT_EQ (backgroundColour (readout), invisible);
     EXPECT_EQ (readout.getButtonText(), "-20");
-    EXPECT_EQ (readout.peakDb, -20.0);
 
     const auto cleared = renderStage (readout, readoutWidth, readoutHeight, 2.0f);
     writeSnapshot (cleared, "peak_cleared");
@@ -235,8 +235,6 @@ TEST_P (TwoMeterReadout, FollowsTheLouderMeter)
     readout.holdHighestValue();
 
     EXPECT_EQ (readout.getButtonText(), juce::String (GetParam().text));
-    EXPECT_EQ (&readout.firstMeter, &first);
-    EXPECT_EQ (&readout.secondMeter, &second);
 }
 
 INSTANTIATE_TEST_SUITE_P (Pairs, TwoMeterReadout,

@@ -1,6 +1,6 @@
 #include "CaseNames.h"
 #include "ColourMatchers.h"
-#include "KnobFixture.h"
+#include "EditorTrimKnob.h"
 #include "Snapshot.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,9 @@
 #include "Commands.h"
 #include "StopRequest.h"
 
+#include "DeviceNaming.h"
+#include "VirtualDeviceFormat.h"
+
 #include <iostream>
 
 namespace
@@ -25,12 +28,24 @@ const Command commands[] = {
     { "meter", "DEVICE", "show the device's peak level per channel, until Ctrl-C", meterCommand },
 };
 
+// Every device's name in quotes, the last one on a line of its own after "and".
+juce::String quotedDeviceNames()
+{
+    juce::StringArray quoted;
+
+    for (auto& name : DeviceNaming::allNames())
+        quoted.add (name.quoted());
+
+    return quoted.joinIntoString (", ", 0, quoted.size() - 1) + " and\n" + quoted[quoted.size() - 1];
+}
+
 void printHelp (std::ostream& stream)
 {
     stream << "Usage: bmdev COMMAND [ARGUMENTS]\n\n"
-              "The companion's virtual audio devices \"From BM Talkback\", \"To BM Talkback\", \"From BM\" and\n"
-              "\"To BM\": what a program writes to a device, every program can read from it; 48000 Hz, 2 channels.\n\n"
-              "Commands:\n";
+           << "The companion's virtual audio devices " << quotedDeviceNames()
+           << ": what a program writes to a device, every program can read from it; " << VirtualDeviceFormat::sampleRate
+           << " Hz, " << VirtualDeviceFormat::numChannels << " channels.\n\n"
+           << "Commands:\n";
 
     for (auto& command : commands)
         stream << "  " << juce::String (command.name).paddedRight (' ', 10)

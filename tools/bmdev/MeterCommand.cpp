@@ -16,7 +16,7 @@ constexpr double floorDb = -100.0;
 
 double toDb (float peak)
 {
-    return peak > 0.0f ? juce::jmax (floorDb, 20.0 * std::log10 (double (peak))) : floorDb;
+    return juce::Decibels::gainToDecibels ((double) peak, floorDb);
 }
 
 // "L  -12.3 dB [##########          ]" for one channel, on a scale from -60 dB to 0 dB.

@@ -1,5 +1,7 @@
 #include "LiveReport.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cstdio>
 #include <iostream>
 #include <unistd.h>
@@ -14,7 +16,7 @@ bool onTerminal()
 
 juce::String dbText (float peak)
 {
-    const auto db = peak > 0.0f ? juce::jmax (-100.0f, 20.0f * std::log10 (peak)) : -100.0f;
+    const auto db = juce::Decibels::gainToDecibels (peak, -100.0f);
     return (db <= -100.0f ? juce::String ("  -inf") : juce::String (db, 1).paddedLeft (' ', 6)) + " dBFS";
 }
 

@@ -24,13 +24,13 @@ TEST_F (ProcessorFixture, BypassOnInTheMiddleOfAStream)
         SCOPED_TRACE (row.trimDb);
         hostSignal = [] (int c, juce::int64 i) { return (c == 0 ? 0.5f : -0.25f) + 0.001f * noise (c, i); };
         prepare (48000.0, 512);
-        setParameter ("trim", row.trimDb);
+        setParameter (ParameterIds::trim, row.trimDb);
         prepare (48000.0, 512);
         runUntilPrimed (512);
 
         const auto queuedBefore = streamOf (*processor).rings[0].availableToRead();
         const auto sentBefore = deviceOutput[0].size();
-        setParameter ("bypass", 1.0f);
+        setParameter (ParameterIds::bypass, 1.0f);
 
         if constexpr (sendsToDevice)
         {
@@ -51,7 +51,7 @@ TEST_F (ProcessorFixture, BypassOnInTheMiddleOfAStream)
             EXPECT_EQ (streamOf (*processor).rings[1].availableToRead(), queuedBefore);
 
             // Bypass off: the kept rings prime the stream at once.
-            setParameter ("bypass", 0.0f);
+            setParameter (ParameterIds::bypass, 0.0f);
             processBlock (512);
             EXPECT_TRUE (streamOf (*processor).primed);
         }
@@ -74,7 +74,7 @@ TEST_F (ProcessorFixture, BypassOnInTheMiddleOfAStream)
             EXPECT_NEAR ((double) streamOf (*processor).rings[1].availableToRead(), (double) queuedBefore, 1024.0);
 
             // Bypass off: the stream is current again at once.
-            setParameter ("bypass", 0.0f);
+            setParameter (ParameterIds::bypass, 0.0f);
             const auto out = processBlock (512);
             for (auto i = 0; i < 512; ++i)
                 ASSERT_NEAR (out.getSample (0, i), 0.5f * BridgeLevels::dbToGain (row.trimDb), 0.003f) << i;

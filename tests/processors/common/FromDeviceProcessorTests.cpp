@@ -14,7 +14,7 @@ TEST_F (ProcessorFixture, HostHearsTheDeviceTrimmedOncePrimedAndSilenceBefore)
         SCOPED_TRACE (row.describe());
         hostSignal = noise;
         deviceSignal = [] (int c, juce::int64 i) { return steadyLevelOf (c) + 0.001f * noise (c, i); };
-        ASSERT_NO_FATAL_FAILURE (prepareWithTrim ("trim", row));
+        ASSERT_NO_FATAL_FAILURE (prepareWithTrim (ParameterIds::trim, row));
 
         auto primedAt = -1;
         const auto gain = BridgeLevels::dbToGain (row.trimDb);

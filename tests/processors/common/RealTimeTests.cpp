@@ -82,7 +82,7 @@ TEST (ProcessorTwoThread, HostAndDeviceThreadsRunSideBySideStress)
     ScriptedPlayHead playHead;
     processor->setPlayHead (&playHead);
 
-    auto* toggle = processor->parameters.getParameter (hasBypass ? "bypass" : "autoMute");
+    auto* toggle = processor->parameters.getParameter (hasBypass ? ParameterIds::bypass : ParameterIds::autoMute);
     const BusyHost host { 7,  // seed
                           10, // seconds
                           carriedChannels,

@@ -13,7 +13,7 @@ TEST_F (ProcessorFixture, BlockComesBackExactlyAndTheDeviceGetsItTrimmed)
     {
         SCOPED_TRACE (row.describe());
         hostSignal = [] (int c, juce::int64 i) { return steadyLevelOf (c) + 0.001f * noise (c, i); };
-        ASSERT_NO_FATAL_FAILURE (prepareWithTrim ("trim", row));
+        ASSERT_NO_FATAL_FAILURE (prepareWithTrim (ParameterIds::trim, row));
 
         const auto oneSecond = (int) (row.rate / row.block);
         for (auto b = 0; b < oneSecond; ++b)

@@ -75,7 +75,7 @@ TEST_F (ProcessorFixture, InputTrimOfMinus30DecibelsSendsAThirtiethOfFullScale)
     startCompanion (ramp);
     hostSignal = [] (int, juce::int64) { return 1.0f; };
     prepare (48000.0, 512);
-    setParameter ("inTrim", -30.0f);
+    setParameter (ParameterIds::inTrim, -30.0f);
     prepare (48000.0, 512); // trims take parameter values at preparation
     runUntilTheCompanionIsHeard (512);
     processBlocks (120, 512);

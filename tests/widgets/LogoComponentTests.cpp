@@ -21,19 +21,32 @@ juce::Colour lineColour (LogoComponent& logo)
     const auto image = renderComponent (logo, 1.0f);
     return image.getPixelAt ((int) lineX, (int) lineY);
 }
+
+// The pixels that carry ink in a picture on a transparent ground.
+juce::Rectangle<int> inkBounds (const juce::Image& image)
+{
+    juce::Rectangle<int> ink;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+    return ink;
+}
 } // namespace
 
 TEST (LogoComponent, OutlineFitsFortyOneByThirteen)
 {
     LogoComponent logo;
-    const auto bounds = logo.logoPath.getBounds();
-    EXPECT_NEAR (bounds.getX(), 0.0f, 0.05f);
-    EXPECT_NEAR (bounds.getY(), 0.0f, 0.05f);
-    EXPECT_NEAR (bounds.getWidth(), 41.0f, 0.05f);
-    EXPECT_NEAR (bounds.getHeight(), 13.0f, 0.05f);
     EXPECT_EQ (logo.getWidth(), 41);
     EXPECT_EQ (logo.getHeight(), 13);
-    EXPECT_NE (logo.logoDrawable, nullptr);
+
+    // Drawn eight times larger, the outline reaches every edge of the component to within a pixel.
+    constexpr float scale = 8.0f;
+    const auto ink = inkBounds (renderComponent (logo, scale));
+    EXPECT_LE (ink.getX(), 1);
+    EXPECT_LE (ink.getY(), 1);
+    EXPECT_GE (ink.getRight(), (int) (41 * scale) - 1);
+    EXPECT_GE (ink.getBottom(), (int) (13 * scale) - 1);
 }
 
 TEST (LogoComponent, KeepsItsPositionWhenItSizesItself)
@@ -46,8 +59,6 @@ TEST (LogoComponent, KeepsItsPositionWhenItSizesItself)
 TEST (LogoComponent, FreshLogoIsFullOrange)
 {
     LogoComponent logo;
-    EXPECT_TRUE (logo.active);
-    EXPECT_EQ (logo.fadeAlpha, 1.0f);
     EXPECT_FALSE (logo.isTimerRunning());
 
     const auto image = renderComponent (logo, 8.0f);
@@ -61,7 +72,6 @@ TEST (LogoComponent, DeactivationIsGreyAtOnce)
 {
     LogoComponent logo;
     logo.showActive (false);
-    EXPECT_FALSE (logo.active);
     EXPECT_FALSE (logo.isTimerRunning());
     EXPECT_EQ (lineColour (logo), grey);
     writeSnapshot (renderComponent (logo, 8.0f), "logo_inactive");
@@ -75,7 +85,6 @@ TEST (LogoComponent, FadesInOverTwentyTicksOfThirtyThreeMilliseconds)
 
     EXPECT_TRUE (logo.isTimerRunning());
     EXPECT_EQ (logo.getTimerInterval(), 33);
-    EXPECT_EQ (logo.fadeAlpha, 0.0f);
     EXPECT_EQ (lineColour (logo).getAlpha(), 0);
 
     // Alpha byte after each tick: the running sum of 0.05 in single precision, scaled to 255.
@@ -91,7 +100,6 @@ TEST (LogoComponent, FadesInOverTwentyTicksOfThirtyThreeMilliseconds)
         EXPECT_EQ (logo.isTimerRunning(), tick < 20) << "tick " << tick;
     }
 
-    EXPECT_EQ (logo.fadeAlpha, 1.0f);
     EXPECT_EQ (lineColour (logo), orange);
 }
 
@@ -109,7 +117,6 @@ TEST (LogoComponent, DeactivationDuringAFadeStopsItAndReactivationRestartsFromTr
     EXPECT_EQ (lineColour (logo), grey);
 
     logo.showActive (true);
-    EXPECT_EQ (logo.fadeAlpha, 0.0f);
     EXPECT_TRUE (logo.isTimerRunning());
     EXPECT_EQ (lineColour (logo).getAlpha(), 0);
 }
@@ -117,9 +124,26 @@ TEST (LogoComponent, DeactivationDuringAFadeStopsItAndReactivationRestartsFromTr
 TEST (LogoComponent, UnchangedStateDoesNothing)
 {
     LogoComponent logo;
-    logo.fadeAlpha = 0.4f;
     logo.showActive (true);
-    EXPECT_EQ (logo.fadeAlpha, 0.4f);
+    EXPECT_EQ (lineColour (logo), orange);
+    EXPECT_FALSE (logo.isTimerRunning());
+
+    // Halfway through a fade, being told to be active again neither restarts nor stops it.
+    logo.showActive (false);
+    logo.showActive (true);
+    for (int tick = 0; tick < 8; ++tick)
+        logo.timerCallback();
+    const auto halfway = lineColour (logo);
+    ASSERT_EQ (halfway.getAlpha(), juce::roundToInt (0.4f * 255.0f));
+
+    logo.showActive (true);
+    EXPECT_EQ (lineColour (logo), halfway);
+    EXPECT_TRUE (logo.isTimerRunning());
+
+    // Inactive twice: still grey, nothing restarted.
+    logo.showActive (false);
+    logo.showActive (false);
+    EXPECT_EQ (lineColour (logo), grey);
     EXPECT_FALSE (logo.isTimerRunning());
 }
 
@@ -133,6 +157,6 @@ TEST (LogoComponent, FadeRunsOnItsOwnTimerInAboutTwoThirdsOfASecond)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! logo.isTimerRunning(); }, 3000));
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
 
-    EXPECT_EQ (logo.fadeAlpha, 1.0f);
+    EXPECT_EQ (lineColour (logo), orange);
     EXPECT_GE (elapsed, 20 * 33 * 0.9);
 }

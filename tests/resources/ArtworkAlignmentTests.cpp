@@ -3,9 +3,9 @@
 
 #include "CaseNames.h"
 #include "ColourMatchers.h"
-#include "EditorLayouts.h"
 
 #include <BinaryData.h>
+#include <EditorLayout.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,14 +16,31 @@
 namespace
 {
 using Rect = juce::Rectangle<float>;
+namespace KnobTravel = EditorLayout::KnobTravel;
 
-constexpr float knobStart = 3.92071f;
-constexpr float knobEnd = 8.62891f;
+// A background picture and the window layout it is drawn for.
+struct BackgroundCase
+{
+    const char* name;
+    const EditorLayout::Window* layout;
+    const char* data;
+    int size;
+};
 
-class Background : public testing::TestWithParam<EditorLayout>
+const BackgroundCase backgroundCases[] = {
+    { "talkback", &EditorLayout::talkback, BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize },
+    { "sendReceive", &EditorLayout::sendReceive, BinaryData::sendReceiveBackground_png,
+      BinaryData::sendReceiveBackground_pngSize },
+    { "talkbackLink", &EditorLayout::talkbackLink, BinaryData::talkbackLinkBackground_png,
+      BinaryData::talkbackLinkBackground_pngSize },
+};
+
+class Background : public testing::TestWithParam<BackgroundCase>
 {
 protected:
-    Background() : image (juce::ImageCache::getFromMemory (GetParam().background, GetParam().backgroundSize)) {}
+    Background() : image (juce::ImageCache::getFromMemory (GetParam().data, GetParam().size)) {}
+
+    const EditorLayout::Window& layout() const { return *GetParam().layout; }
 
     float lumaAt (float windowX, float windowY) const
     {
@@ -44,7 +61,10 @@ protected:
     }
 
     // Picture row (twice the window row) of a level on the meter scale.
-    static float artRowOf (const Rect& meter, float db) { return 2.0f * (meter.getY() + 1.0f + (-db / 50.0f) * 241.0f); }
+    static float artRowOf (const juce::Rectangle<int>& meter, float db)
+    {
+        return 2.0f * EditorLayout::MeterScale::rowOf (meter.toFloat(), db);
+    }
 
     juce::Image image;
 };
@@ -59,7 +79,7 @@ TEST_P (Background, IsOpaqueEverywhere)
 
 TEST_P (Background, MeterSlotsAreDarkWellsUnderTheMeters)
 {
-    for (const auto& meter : { GetParam().leftMeter, GetParam().rightMeter })
+    for (const auto& meter : { layout().leftMeter.toFloat(), layout().rightMeter.toFloat() })
     {
         EXPECT_LT (meanLuma (meter.reduced (0.0f, 2.0f)), 20.0f);
         EXPECT_GT (meanLuma (meter.translated (-14.0f, 0.0f).reduced (0.0f, 2.0f)), 30.0f);
@@ -68,13 +88,12 @@ TEST_P (Background, MeterSlotsAreDarkWellsUnderTheMeters)
 
 TEST_P (Background, ScaleTicksSitOnTheMeterRowsOfTheirLevels)
 {
-    const auto& layout = GetParam();
-    const auto gapLeft = 2.0f * layout.leftMeter.getRight();
-    const auto gapRight = 2.0f * layout.rightMeter.getX();
+    const auto gapLeft = 2.0f * (float) layout().leftMeter.getRight();
+    const auto gapRight = 2.0f * (float) layout().rightMeter.getX();
 
     for (int db = 0; db <= 50; db += (db == 42 ? 8 : 6))
     {
-        const auto row = artRowOf (layout.leftMeter, (float) -db);
+        const auto row = artRowOf (layout().leftMeter, (float) -db);
 
         // The brightest picture row near the level, over the gap next to each meter, is the tick.
         for (const auto& [from, to] :
@@ -104,12 +123,12 @@ TEST_P (Background, ScaleTicksSitOnTheMeterRowsOfTheirLevels)
 
 TEST_P (Background, ScaleLabelsAreCentredOnTheirRowsBetweenTheMeters)
 {
-    const auto& layout = GetParam();
-    const auto centreX = layout.leftMeter.getRight() + (layout.rightMeter.getX() - layout.leftMeter.getRight()) * 0.5f;
+    const auto left = layout().leftMeter.toFloat();
+    const auto centreX = left.getRight() + ((float) layout().rightMeter.getX() - left.getRight()) * 0.5f;
 
     for (int db = 0; db <= 50; db += (db == 42 ? 8 : 6))
     {
-        const auto row = artRowOf (layout.leftMeter, (float) -db);
+        const auto row = artRowOf (layout().leftMeter, (float) -db);
         float weightedRows = 0.0f, weight = 0.0f;
 
         for (int y = (int) row - 14; y <= (int) row + 14; ++y)
@@ -127,8 +146,9 @@ TEST_P (Background, ScaleLabelsAreCentredOnTheirRowsBetweenTheMeters)
 
 TEST_P (Background, KnobScaleMarksFollowTheKnobsTravel)
 {
-    for (const auto& knob : GetParam().knobs)
+    for (const auto& trim : layout().trims)
     {
+        const auto knob = trim.knob.toFloat();
         const auto centre = knob.getCentre();
         const auto inkAlongRay = [&] (float angle) {
             float brightest = 0.0f;
@@ -144,7 +164,8 @@ TEST_P (Background, KnobScaleMarksFollowTheKnobsTravel)
 
         const auto panel = lumaAt (knob.getX() - 20.0f, knob.getY());
 
-        for (const auto angle : { knobStart, (knobStart + knobEnd) * 0.5f, knobEnd })
+        for (const auto angle :
+             { KnobTravel::startAngle, (KnobTravel::startAngle + KnobTravel::endAngle) * 0.5f, KnobTravel::endAngle })
             EXPECT_GT (inkAlongRay (angle), panel + 60.0f) << "no mark at angle " << angle;
 
         // Straight down, outside the travel, there is no mark.
@@ -154,15 +175,15 @@ TEST_P (Background, KnobScaleMarksFollowTheKnobsTravel)
 
 TEST_P (Background, ValueBoxesAndToggleSitInDarkFrames)
 {
-    for (const auto& box : GetParam().valueBoxes)
-        EXPECT_LT (meanLuma (box.reduced (2.0f)), 20.0f);
+    for (const auto& trim : layout().trims)
+        EXPECT_LT (meanLuma (trim.valueBox.toFloat().reduced (2.0f)), 20.0f);
 
-    EXPECT_LT (meanLuma (GetParam().toggle.reduced (3.0f)), 20.0f);
+    EXPECT_LT (meanLuma (layout().toggle.toFloat().reduced (3.0f)), 20.0f);
 }
 
 TEST_P (Background, ToggleCaptionEndsJustBeforeTheOnOffText)
 {
-    const auto& onOff = GetParam().onOffText;
+    const auto onOff = layout().onOffText.toFloat();
     int rightmostInk = -1, topInk = 100000, bottomInk = -1;
 
     for (int y = (int) (onOff.getY() * 2.0f) - 4; y < (int) (onOff.getBottom() * 2.0f) + 4; ++y)
@@ -185,7 +206,7 @@ TEST_P (Background, ToggleCaptionEndsJustBeforeTheOnOffText)
 
 TEST_P (Background, PanelIsLitAndTheSurroundDark)
 {
-    const auto& panel = GetParam().panel;
+    const auto panel = layout().panel.toFloat();
     const auto panelLuma = meanLuma ({ panel.getX() + 4.0f, 420.0f, 8.0f, 8.0f });
     EXPECT_GT (panelLuma, 28.0f);
 
@@ -201,30 +222,36 @@ TEST_P (Background, PanelIsLitAndTheSurroundDark)
     EXPECT_LT (top.getGreen(), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P (Editors, Background, testing::Values (talkbackLayout, sendReceiveLayout, talkbackLinkLayout),
-                          CaseName());
+INSTANTIATE_TEST_SUITE_P (Editors, Background, testing::ValuesIn (backgroundCases), CaseName());
 
 namespace
 {
-struct PopupGeometry
+// A popup picture and the panel layout it is drawn for.
+struct PopupCase
 {
     const char* name;
     const char* data;
     int size;
-    float panelWidth;
-    Rect linkButton, messageText;
+    const EditorLayout::Popup* layout;
 };
 
-class PopupPicture : public testing::TestWithParam<PopupGeometry>
+const PopupCase popupCases[] = {
+    { "wide", BinaryData::connectionFailedWide_png, BinaryData::connectionFailedWide_pngSize, &EditorLayout::widePopup },
+    { "narrow", BinaryData::connectionFailedNarrow_png, BinaryData::connectionFailedNarrow_pngSize, &EditorLayout::narrowPopup },
+};
+
+class PopupPicture : public testing::TestWithParam<PopupCase>
 {
 protected:
     PopupPicture() : image (juce::ImageCache::getFromMemory (GetParam().data, GetParam().size)) {}
 
+    float panelWidth() const { return (float) GetParam().layout->width; }
+
     // The panel stretches the picture over its own bounds.
     juce::Colour panelPixel (float x, float y) const
     {
-        return image.getPixelAt ((int) (x * (float) image.getWidth() / GetParam().panelWidth),
-                                 (int) (y * (float) image.getHeight() / 588.0f));
+        return image.getPixelAt ((int) (x * (float) image.getWidth() / panelWidth()),
+                                 (int) (y * (float) image.getHeight() / (float) EditorLayout::windowHeight));
     }
 
     juce::Image image;
@@ -233,7 +260,7 @@ protected:
 
 TEST_P (PopupPicture, ShowsAGreenButtonUnderTheLinkButton)
 {
-    const auto& button = GetParam().linkButton;
+    const auto button = GetParam().layout->linkButton.toFloat();
 
     for (const auto& [x, y] :
          { std::pair { button.getX() + 4.0f, button.getCentreY() }, std::pair { button.getRight() - 4.0f, button.getCentreY() },
@@ -250,10 +277,10 @@ TEST_P (PopupPicture, ShowsAGreenButtonUnderTheLinkButton)
 
 TEST_P (PopupPicture, LeavesTheMessageFieldEmptyAndDark)
 {
-    const auto& text = GetParam().messageText;
+    const auto text = GetParam().layout->messageArea.toFloat();
 
     for (float y = text.getY(); y < text.getBottom(); y += 3.0f)
-        for (float x = text.getX() + 2.0f; x < juce::jmin (text.getRight(), GetParam().panelWidth - 8.0f); x += 3.0f)
+        for (float x = text.getX() + 2.0f; x < juce::jmin (text.getRight(), panelWidth() - 8.0f); x += 3.0f)
             ASSERT_LT (luminance (panelPixel (x, y)), 24.0f) << x << ", " << y;
 }
 
@@ -262,7 +289,7 @@ TEST_P (PopupPicture, CarriesAHeadingAboveTheMessageAndCoversWhatIsBeneath)
     int inkPixels = 0;
 
     for (float y = 120.0f; y < 192.0f; y += 1.0f)
-        for (float x = 8.0f; x < GetParam().panelWidth - 8.0f; x += 1.0f)
+        for (float x = 8.0f; x < panelWidth() - 8.0f; x += 1.0f)
             inkPixels += luminance (panelPixel (x, y)) > 120.0f ? 1 : 0;
 
     EXPECT_GT (inkPixels, 100);
@@ -272,20 +299,7 @@ TEST_P (PopupPicture, CarriesAHeadingAboveTheMessageAndCoversWhatIsBeneath)
             ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 255);
 }
 
-INSTANTIATE_TEST_SUITE_P (Layouts, PopupPicture,
-                          testing::Values (PopupGeometry { "wide",
-                                                           BinaryData::connectionFailedWide_png,
-                                                           BinaryData::connectionFailedWide_pngSize,
-                                                           338.0f,
-                                                           { 58, 529, 222, 32 },
-                                                           { 10, 200, 328, 175 } },
-                                           PopupGeometry { "narrow",
-                                                           BinaryData::connectionFailedNarrow_png,
-                                                           BinaryData::connectionFailedNarrow_pngSize,
-                                                           169.0f,
-                                                           { 36, 529, 98, 32 },
-                                                           { 10, 200, 149, 175 } }),
-                          CaseName());
+INSTANTIATE_TEST_SUITE_P (Layouts, PopupPicture, testing::ValuesIn (popupCases), CaseName());
 
 TEST (KnobFacePicture, StaysInsideTheValueArcOnATransparentGround)
 {

@@ -3,12 +3,12 @@
 
 #include "CaseNames.h"
 #include "ColourMatchers.h"
-#include "EditorLayouts.h"
-#include "KnobFixture.h"
+#include "EditorTrimKnob.h"
 #include "Snapshot.h"
 
 #include <BinaryData.h>
 #include <BmToggleButton.h>
+#include <EditorLayout.h>
 #include <EmbeddedFont.h>
 #include <KnobValueBox.h>
 #include <LogoComponent.h>
@@ -18,13 +18,15 @@
 
 namespace
 {
-using Rect = EditorLayout::Rect;
+using Rect = juce::Rectangle<float>;
 
 struct MockupCase
 {
     const char* name;
-    const EditorLayout* layout;
-    juce::String title; // empty: LOCAL / REMOTE captions instead
+    const EditorLayout::Window* layout;
+    const char* background;
+    int backgroundSize;
+    const char* title; // where the layout has a title box
 };
 
 // A stand-in for an editor window: background, knob shadows, captions and the widgets.
@@ -34,14 +36,14 @@ public:
     Mockup (const MockupCase& mockupCase, double leftDb, double rightDb, bool toggleOn)
         : layout (*mockupCase.layout)
         , title (mockupCase.title)
-        , background (juce::ImageCache::getFromMemory (layout.background, layout.backgroundSize))
+        , background (juce::ImageCache::getFromMemory (mockupCase.background, mockupCase.backgroundSize))
         , knobShadow (juce::ImageCache::getFromMemory (BinaryData::knobShadow_png, BinaryData::knobShadow_pngSize))
         , labelFont (makeEmbeddedFont (BinaryData::OpenSansSemiBold_ttf, BinaryData::OpenSansSemiBold_ttfSize))
         , offFont (makeEmbeddedFont (BinaryData::OpenSansLight_ttf, BinaryData::OpenSansLight_ttfSize))
     {
         addAndMakeVisible (logo);
 
-        for (size_t i = 0; i < layout.knobs.size(); ++i)
+        for (size_t i = 0; i < layout.trims.size(); ++i)
         {
             auto& knob = *knobs.emplace_back (std::make_unique<EditorTrimKnob>());
             knob.setValue (i == 0 ? -9.0 : -21.5, juce::dontSendNotification);
@@ -59,14 +61,13 @@ public:
         leftMeter.setValue (leftDb, juce::dontSendNotification);
         rightMeter.setValue (rightDb, juce::dontSendNotification);
 
-        if (layout.peakReadouts.size() == 2)
+        for (const auto& place : layout.readouts)
         {
-            readouts.push_back (std::make_unique<PeakDisplayMono> (leftMeter));
-            readouts.push_back (std::make_unique<PeakDisplayMono> (rightMeter));
-        }
-        else
-        {
-            readouts.push_back (std::make_unique<PeakDisplay> (leftMeter, rightMeter));
+            if (place.watches == EditorLayout::ReadoutWatches::louderMeter)
+                readouts.push_back (std::make_unique<PeakDisplay> (leftMeter, rightMeter));
+            else
+                readouts.push_back (std::make_unique<PeakDisplayMono> (
+                    place.watches == EditorLayout::ReadoutWatches::leftMeter ? leftMeter : rightMeter));
         }
 
         for (auto& readout : readouts)
@@ -74,52 +75,48 @@ public:
 
         toggle.setToggleState (toggleOn, juce::dontSendNotification);
         addAndMakeVisible (toggle);
-        setSize (451, 588);
+        setSize (EditorLayout::windowWidth, EditorLayout::windowHeight);
     }
 
     void resized() override
     {
-        logo.setBounds (layout.logo.toNearestInt());
-        leftMeter.setBounds (layout.leftMeter.toNearestInt());
-        rightMeter.setBounds (layout.rightMeter.toNearestInt());
-        toggle.setBounds (layout.toggle.toNearestInt());
+        logo.setBounds (layout.logo);
+        leftMeter.setBounds (layout.leftMeter);
+        rightMeter.setBounds (layout.rightMeter);
+        toggle.setBounds (layout.toggle);
 
         for (size_t i = 0; i < knobs.size(); ++i)
         {
-            knobs[i]->setBounds (layout.knobs[i].toNearestInt());
-            boxes[i]->setBounds (layout.valueBoxes[i].toNearestInt());
+            knobs[i]->setBounds (layout.trims[i].knob);
+            boxes[i]->setBounds (layout.trims[i].valueBox);
         }
 
         for (size_t i = 0; i < readouts.size(); ++i)
-            readouts[i]->setBounds (layout.peakReadouts[i].toNearestInt());
+            readouts[i]->setBounds (layout.readouts[i].bounds);
     }
 
     void paint (juce::Graphics& g) override
     {
         g.drawImage (background, getLocalBounds().toFloat());
 
-        for (const auto& shadow : layout.knobShadows)
-            g.drawImage (knobShadow, shadow);
+        for (const auto& trim : layout.trims)
+            g.drawImage (knobShadow, trim.shadow.toFloat());
 
-        g.setColour (juce::Colour (0xB2FFFFFF));
-        g.setFont (labelFont.withHeight (16.0f));
+        g.setColour (EditorLayout::textColour);
+        g.setFont (labelFont.withHeight (EditorLayout::labelHeight));
 
-        if (title.isEmpty())
-        {
-            g.drawFittedText ("LOCAL", 136, 50, 100, 18, juce::Justification::centredLeft, 1);
-            g.drawFittedText ("REMOTE", 217, 50, 100, 18, juce::Justification::centredRight, 1);
-        }
-        else
-        {
-            g.drawText (title, juce::Rectangle<float> (161.0f, 50.0f, 129.0f, 18.0f), juce::Justification::centred, true);
-        }
+        for (const auto& label : layout.labels)
+            g.drawFittedText (label.text, label.area, label.justification, 1);
+
+        if (! layout.title.isEmpty())
+            g.drawText (title, layout.title.toFloat(), juce::Justification::centred, true);
 
         const auto on = toggle.getToggleState();
-        g.setFont ((on ? labelFont : offFont).withHeight (11.0f));
-        g.drawFittedText (on ? "ON" : "OFF", layout.onOffText.toNearestInt(), juce::Justification::centred, 1);
+        g.setFont ((on ? labelFont : offFont).withHeight (EditorLayout::captionHeight));
+        g.drawFittedText (on ? "ON" : "OFF", layout.onOffText, juce::Justification::centred, 1);
     }
 
-    const EditorLayout& layout;
+    const EditorLayout::Window& layout;
     const juce::String title;
     juce::Image background, knobShadow;
     juce::Font labelFont, offFont;
@@ -132,9 +129,11 @@ public:
 };
 
 const MockupCase mockupCases[] = {
-    { "talkback", &talkbackLayout, {} },
-    { "send", &sendReceiveLayout, "SEND" },
-    { "talkbackSend", &talkbackLinkLayout, "TALKBACK SEND" },
+    { "talkback", &EditorLayout::talkback, BinaryData::talkbackBackground_png, BinaryData::talkbackBackground_pngSize, "" },
+    { "send", &EditorLayout::sendReceive, BinaryData::sendReceiveBackground_png, BinaryData::sendReceiveBackground_pngSize,
+      "SEND" },
+    { "talkbackSend", &EditorLayout::talkbackLink, BinaryData::talkbackLinkBackground_png,
+      BinaryData::talkbackLinkBackground_pngSize, "TALKBACK SEND" },
 };
 
 class EditorMockup : public testing::TestWithParam<MockupCase>
@@ -150,13 +149,13 @@ TEST_P (EditorMockup, MeterBarsFillTheirSlotsUpToTheScaleMarks)
     Mockup idle (GetParam(), -100.0, -100.0, false);
     writeSnapshot (renderComponent (idle, 2.0f), juce::String ("mockup_") + GetParam().name + "_idle");
 
-    const auto& left = GetParam().layout->leftMeter;
-    const auto& right = GetParam().layout->rightMeter;
+    const auto left = GetParam().layout->leftMeter.toFloat();
+    const auto right = GetParam().layout->rightMeter.toFloat();
     const auto column = [] (const Rect& meter) { return meter.getX() + 1.5f; };
     const auto isBar = [] (juce::Colour c) { return c.getGreen() > 100 || c.getRed() > 150; };
 
-    // The -6 dB mark is at meter row 1 + 6/50 * 241; the bar top lies within a pixel or two of it.
-    const auto markRow = left.getY() + 1.0f + 6.0f / 50.0f * 241.0f;
+    // The bar top lies within a pixel or two of the -6 dB mark.
+    const auto markRow = EditorLayout::MeterScale::rowOf (left, -6.0f);
     EXPECT_TRUE (isBar (pixelAt (picture, column (left), markRow + 1.5f, 2.0f)));
     EXPECT_FALSE (isBar (pixelAt (picture, column (left), markRow - 2.5f, 2.0f)));
 

@@ -117,7 +117,7 @@ TEST (BmToggleButton, ClickFlipsTheState)
 TEST (BmToggleButton, PicturesAreSharedThroughTheImageCache)
 {
     BmToggleButtonLookAndFeel first, second;
-    EXPECT_EQ (first.onImage.getPixelData(), second.onImage.getPixelData());
-    EXPECT_EQ (first.offImage.getPixelData(), second.offImage.getPixelData());
-    EXPECT_EQ (first.onImage.getBounds(), juce::Rectangle<int> (46, 28));
+    EXPECT_EQ (first.imageFor (true).getPixelData(), second.imageFor (true).getPixelData());
+    EXPECT_EQ (first.imageFor (false).getPixelData(), second.imageFor (false).getPixelData());
+    EXPECT_EQ (first.imageFor (true).getBounds(), juce::Rectangle<int> (46, 28));
 }

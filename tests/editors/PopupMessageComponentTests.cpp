@@ -1,4 +1,5 @@
 #include "CaseNames.h"
+#include "EditorProbes.h"
 #include "MessagePump.h"
 #include "Snapshot.h"
 #include "StretchedArtwork.h"
@@ -23,9 +24,12 @@ struct Panel
         panel.openInBrowser = [this] (const juce::URL& url) { opened.push_back (url.toString (true)); };
     }
 
+    // The invisible button over the one drawn in the artwork.
+    juce::Button& linkButton() { return *EditorProbes::childrenOfType<juce::Button> (panel).at (0); }
+
     void clickLink()
     {
-        panel.linkButton.triggerClick();
+        linkButton().triggerClick();
         pumpMessagesFor (50);
     }
 
@@ -102,9 +106,9 @@ TEST_P (PopupKinds, CarryTheirTextAndLink)
     const auto& p = GetParam();
     Panel panel (p.kind, p.wide);
 
-    EXPECT_EQ (panel.panel.message, p.message);
-    EXPECT_EQ (panel.panel.linkButton.getBounds(), p.linkBounds);
-    EXPECT_TRUE (panel.panel.linkButton.isVisible());
+    EXPECT_EQ (panel.panel.getMessage(), p.message);
+    EXPECT_EQ (panel.linkButton().getBounds(), p.linkBounds);
+    EXPECT_TRUE (panel.linkButton().isVisible());
 
     panel.clickLink();
     const auto expectedOpened =
@@ -118,9 +122,9 @@ TEST_P (PopupKinds, NeverDrawTheLinkButton)
 {
     const auto& p = GetParam();
     Panel panel (p.kind, p.wide);
-    panel.panel.message = {};
+    panel.panel.setMessage ({});
     const auto withButton = panel.render();
-    panel.panel.linkButton.setVisible (false);
+    panel.linkButton().setVisible (false);
 
     EXPECT_EQ (differenceBetween (withButton, panel.render()).pixels, 0);
 }
@@ -131,16 +135,16 @@ TEST (PopupPanel, TheInstanceTextNamesThePlugIn)
 {
     Panel panel (PopupKind::anotherInstance, false, "Brindlemoor Talkback Receive");
 
-    EXPECT_EQ (panel.panel.message, "Only one instance of the Brindlemoor Talkback Receive plugin can be used at a "
-                                    "time. It appears that another instance is already in use.");
+    EXPECT_EQ (panel.panel.getMessage(), "Only one instance of the Brindlemoor Talkback Receive plugin can be used at a "
+                                         "time. It appears that another instance is already in use.");
 }
 
 TEST (PopupPanel, AMessageIsDrawnInQuotesOnlyOnce)
 {
     Panel plain (PopupKind::status, true);
-    plain.panel.message = "Device \"To BM\" is not available";
+    plain.panel.setMessage ("Device \"To BM\" is not available");
     Panel quoted (PopupKind::status, true);
-    quoted.panel.message = "\"Device \"To BM\" is not available\"";
+    quoted.panel.setMessage ("\"Device \"To BM\" is not available\"");
 
     const auto plainPicture = plain.render();
     EXPECT_EQ (differenceBetween (plainPicture, quoted.render()).pixels, 0);
@@ -151,7 +155,7 @@ TEST (PopupPanel, AnEmptyMessageIsDrawnAsTwoQuotes)
 {
     Panel empty (PopupKind::status, false);
     Panel twoQuotes (PopupKind::status, false);
-    twoQuotes.panel.message = "\"\"";
+    twoQuotes.panel.setMessage ("\"\"");
 
     const auto emptyPicture = empty.render();
     EXPECT_EQ (differenceBetween (emptyPicture, twoQuotes.render()).pixels, 0);
@@ -187,7 +191,7 @@ TEST_P (PopupTextArea, TextStaysInsideItsRectangle)
 
     PopupMessageComponent panel (PopupKind::status, p.wide, "Brindlemoor Send");
     panel.setBounds (0, 0, p.width, 588);
-    panel.message = longText;
+    panel.setMessage (longText);
     const auto picture = renderComponent (panel);
     writeSnapshot (picture, juce::String ("popup_text_") + p.name);
 
@@ -208,7 +212,7 @@ TEST (PopupPanel, CoversItsWholeRectangleWithTheArtwork)
     for (const auto wide : { true, false })
     {
         Panel panel (PopupKind::status, wide);
-        panel.panel.message = "x";
+        panel.panel.setMessage ("x");
         const auto picture = panel.render();
         const auto artwork = artworkAlone (wide, panel.panel.getWidth(), 588);
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "EditorLook.h"
+#include "PopupMessageComponent.h"
+#include "TrimControl.h"
+
+#include <BmToggleButton.h>
+#include <LogoComponent.h>
+#include <Meters.h>
+#include <PeakReadout.h>
+
+#include <BridgeProcessor.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// The window of every plug-in of the suite, laid out by its look: the background, two meters
+// with their peak readouts, the trim knobs with their value boxes, the bypass or auto-mute
+// toggle with its ON / OFF caption, the logo and the popup panels. Ten times a second it shows
+// what the processor reports. Each plug-in's editor is this frame bound to its processor.
+class EditorFrame :
+    public juce::AudioProcessorEditor,
+    public juce::Timer,
+    public juce::Slider::Listener,
+    public juce::Button::Listener
+{
+public:
+    // What the window reads from and writes to its processor.
+    struct ProcessorView
+    {
+        struct Trim
+        {
+            const char* parameterId;
+            TrimSmoother& smoothed; // takes the knob's moves as its target
+        };
+
+        BridgeProcessor& processor;
+        const std::atomic<double>& leftLevelDb;  // shown on the left meter
+        const std::atomic<double>& rightLevelDb; // shown on the right meter
+        const char* toggleParameterId;           // "bypass" or "autoMute"
+        const std::atomic<float>& toggleValue;
+        const std::atomic<bool>* autoMuted; // null where the toggle is a bypass
+        std::vector<Trim> trims;            // in the order of the layout's trim places
+    };
+
+    EditorFrame (ProcessorView view, juce::AudioProcessorValueTreeState& valueTreeState, const EditorLook& look);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // The refresh tick: meters, peak readouts, logo and popup panels.
+    void timerCallback() override;
+
+private:
+    static constexpr int refreshMilliseconds = 100;
+
+    void sliderValueChanged (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+
+    std::unique_ptr<PeakReadout> makeReadout (EditorLayout::ReadoutWatches watches);
+    void showLevels();
+    void showPanelForProcessorState();
+
+    // Bypassed, or auto-muted while auto-mute is on: the logo turns grey.
+    bool isSilenced() const;
+
+    const ProcessorView view;
+    const EditorLook& look;
+    std::vector<std::unique_ptr<TrimControl>> trims;
+    BmToggleButton toggle;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> toggleAttachment;
+    Meter leftMeter, rightMeter;
+    std::vector<std::unique_ptr<PeakReadout>> readouts;
+    PopupMessageComponent statusPanel, bufferSizePanel, instancePanel;
+    LogoComponent logo;
+    juce::Image backgroundImage;
+    juce::Image knobShadowImage;
+    juce::Font offFont;
+    juce::Font labelFont;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorFrame)
+};
