@@ -1,5 +1,6 @@
 #include "SoakHost.h"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <pthread.h>
@@ -10,8 +11,15 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 constexpr float toneAmplitude = 0.25f;
 
-// What the plug-ins count as a stalled host: more than 100 ms between two blocks.
-constexpr int64_t longGapNs = 101'000'000;
+// What the plug-ins count as a stalled host: 101 ms or more between two blocks, on the
+// wall clock in whole milliseconds, read as they read it.
+constexpr int64_t longGapMs = 101;
+
+int64_t wallClockMs() noexcept
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
+}
 
 // A block that takes a tenth of a second is one a listener hears.
 constexpr int64_t slowBlockNs = 100'000'000;
@@ -81,6 +89,7 @@ void SoakHost::run (int64_t startNs, int64_t blockCount)
     realTime = raisePriority();
     const auto periodNs = 1.0e9 * blockSize / sampleRate;
     auto previousStart = startNs;
+    int64_t previousStartMs = 0;
 
     for (int64_t index = 0; index < blockCount; ++index)
     {
@@ -91,6 +100,7 @@ void SoakHost::run (int64_t startNs, int64_t blockCount)
         {}
 
         const auto blockStart = monotonicNs();
+        const auto blockStartMs = wallClockMs();
         const auto lateness = blockStart - dueNs;
         keepWorst (worstLate, lateness);
 
@@ -100,13 +110,14 @@ void SoakHost::run (int64_t startNs, int64_t blockCount)
             note (Event::Type::lateBlock, dueNs, lateness);
         }
 
-        if (index > 0 && blockStart - previousStart >= longGapNs)
+        if (index > 0 && blockStartMs - previousStartMs >= longGapMs)
         {
             gaps.fetch_add (1, std::memory_order_relaxed);
             note (Event::Type::longGap, previousStart, blockStart - previousStart);
         }
 
         previousStart = blockStart;
+        previousStartMs = blockStartMs;
 
         // The tone is one signal: every track that gets it gets the same block.
         auto phase = tonePhase;

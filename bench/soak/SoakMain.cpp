@@ -383,20 +383,27 @@ int main (int argc, char* argv[])
             continue;
 
         ++counted[glitch.where];
-        auto named = false;
+        // The cause named is the stage whose count came nearest the glitch; the others are listed.
+        const Event* nearest = nullptr;
+        std::vector<const Event*> others;
 
         for (auto& event : gathered.events)
         {
             if (event.ns < glitch.ns - causeLookBackNs || event.ns > glitch.ns + causeLookAheadNs)
                 continue;
 
-            std::cout << "             " << (named ? "also: " : "cause: ") << event.stage << " at " << at (event.ns).trim()
-                      << ": " << event.text << std::endl;
-            named = true;
+            if (nearest == nullptr || std::abs (event.ns - glitch.ns) < std::abs (nearest->ns - glitch.ns))
+                nearest = &event;
+
+            others.push_back (&event);
         }
 
-        if (! named)
-            std::cout << "             cause: none of the stages counted anything" << std::endl;
+        if (nearest == nullptr)
+            std::cout << "             cause: no stage counted anything, so the plug-in's own rings" << std::endl;
+
+        for (auto* event : others)
+            std::cout << "             " << (event == nearest ? "cause: " : "also:  ") << event->stage << " at "
+                      << at (event->ns).trim() << ": " << event->text << std::endl;
     }
 
     std::cout << "\nSummary (" << route.name << ", " << options.rate << " Hz / " << options.block << "):\n";

@@ -13,9 +13,11 @@ constexpr int numChannels = 2;
 constexpr int ringFrames = 16384;
 
 // Distance, in frames of the timeline, between the position an output writes and
-// the position an input reads; it absorbs the I/O threads' wake-up jitter. Each device
-// has its own, chosen when it is installed, within these bounds.
-constexpr int loopbackLatencyFrames = 512;
+// the position an input reads: a writer may start its cycle this late before a reader
+// hears stale audio. Each device has its own, chosen when it is installed, within these
+// bounds. The default (43 ms) covers the wake-up lateness measured on a busy 2-core
+// virtual machine, short of the stalls of the whole machine that hold up every thread.
+constexpr int loopbackLatencyFrames = 2048;
 constexpr int smallestLatencyFrames = 64;
 constexpr int largestLatencyFrames = 6144;
 

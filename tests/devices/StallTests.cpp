@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P (Stalls, DeviceAfterAStall,
 
 TEST_F (ManualDevicesTest, ADeviceInstalledWithAnotherLatencyDeliversAtThatLatency)
 {
-    constexpr int latency = 2048, bufferSize = 256;
+    constexpr int latency = 1024, bufferSize = 256;
     ASSERT_TRUE (VirtualDevices::uninstall ("From BM").wasOk());
     ASSERT_TRUE (VirtualDevices::install ("From BM", latency).wasOk());
     EXPECT_EQ (VirtualDevices::latencyFramesOf ("From BM"), latency);
