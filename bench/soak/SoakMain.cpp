@@ -67,7 +67,17 @@ struct Event
 {
     int64_t ns;
     juce::String stage, text;
+    double stallMs = 0.0; // for a late host block or a machine stall: how long; 0 for the other stages
 };
+
+// A thread held up less than this is covered by every ring and latency on the way (the
+// smallest is the 2048 free slots a primed ring keeps, about 43 ms), so it causes nothing alone.
+constexpr double harmlessStallMs = 40.0;
+
+bool couldCauseAGlitch (const Event& event)
+{
+    return event.stallMs == 0.0 || event.stallMs >= harmlessStallMs;
+}
 
 struct Glitch
 {
@@ -167,7 +177,8 @@ void gather (const juce::StringArray& lines, const juce::String& where, const ju
                 { words[1].getLargeIntValue(), where, words[2], words[3].getDoubleValue(), words[4].getDoubleValue() });
         else if (words[0] == "event")
             into.events.push_back (
-                { words[1].getLargeIntValue(), words[2], line.fromFirstOccurrenceOf (words[2] + " ", false, false) });
+                { words[1].getLargeIntValue(), words[2], line.fromFirstOccurrenceOf (words[2] + " ", false, false),
+                  words[2] == "machine" ? line.fromLastOccurrenceOf ("woke ", false, false).getDoubleValue() : 0.0 });
         else if (words[0] == "client")
             into.clients.add (devices[words[1].getIntValue()].quoted().paddedRight (' ', 20) + " " + words[3] + "[" + words[2]
                               + "]: cycles " + words[4] + ", late " + words[5] + ", skips " + words[6] + ", latest start "
@@ -175,6 +186,19 @@ void gather (const juce::StringArray& lines, const juce::String& where, const ju
         else if (words[0] == "failed")
             into.failures.add (where + ": " + line.fromFirstOccurrenceOf ("failed ", false, false));
     }
+}
+
+// What is left when no stage on the way counted anything: the stage the host cannot see.
+juce::String byElimination (const Glitch& glitch, bool hostedPlugins)
+{
+    if (! hostedPlugins)
+        return "the companion's own device threads";
+
+    const auto toDevice = glitch.where.startsWith ("recording");
+    const auto hole = glitch.kind == "hole";
+    return juce::String ("by elimination the plug-in's ") + (toDevice ? "to-device" : "from-device") + " ring "
+           + (hole ? "ran short (its reader played silence)"
+                   : "was full (its writer dropped a block) or its resampling restarted");
 }
 
 juce::String hostEventText (const SoakHost::Event& event)
@@ -306,7 +330,8 @@ int main (int argc, char* argv[])
             if (event.type == SoakHost::Event::Type::lateBlock)
                 lateRun = { gathered.events.size(), 1, event.ns, event.value };
 
-            gathered.events.push_back ({ event.ns, stageOf (event.type), hostEventText (event) });
+            const auto stallMs = event.type == SoakHost::Event::Type::lateBlock ? (double) event.value / 1.0e6 : 0.0;
+            gathered.events.push_back ({ event.ns, stageOf (event.type), hostEventText (event), stallMs });
         });
 
         if (watcher != nullptr)
@@ -383,7 +408,9 @@ int main (int argc, char* argv[])
             continue;
 
         ++counted[glitch.where];
-        // The cause named is the stage whose count came nearest the glitch; the others are listed.
+
+        // The cause named is the stage whose count that could cause a glitch came nearest it; the
+        // others are listed.
         const Event* nearest = nullptr;
         std::vector<const Event*> others;
 
@@ -392,14 +419,16 @@ int main (int argc, char* argv[])
             if (event.ns < glitch.ns - causeLookBackNs || event.ns > glitch.ns + causeLookAheadNs)
                 continue;
 
-            if (nearest == nullptr || std::abs (event.ns - glitch.ns) < std::abs (nearest->ns - glitch.ns))
+            if (couldCauseAGlitch (event)
+                && (nearest == nullptr || std::abs (event.ns - glitch.ns) < std::abs (nearest->ns - glitch.ns)))
                 nearest = &event;
 
             others.push_back (&event);
         }
 
         if (nearest == nullptr)
-            std::cout << "             cause: no stage counted anything, so the plug-in's own rings" << std::endl;
+            std::cout << "             cause: no stage counted anything that long; "
+                      << byElimination (glitch, ! route.plugins.empty()) << std::endl;
 
         for (auto* event : others)
             std::cout << "             " << (event == nearest ? "cause: " : "also:  ") << event->stage << " at "
