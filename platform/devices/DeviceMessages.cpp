@@ -45,6 +45,13 @@ juce::String unsupportedBufferSize (const juce::String& deviceName, int bufferSi
     return theDevice (deviceName) + " has no buffer size of " + juce::String (bufferSize) + " frames.";
 }
 
+juce::String unsupportedLatency (int latencyFrames)
+{
+    return "A loopback latency of " + juce::String (latencyFrames) + " frames is not possible: from "
+           + juce::String (VirtualDeviceFormat::smallestLatencyFrames) + " to "
+           + juce::String (VirtualDeviceFormat::largestLatencyFrames) + " frames.";
+}
+
 juce::String unknownDevice (const juce::String& name)
 {
     return "There is no virtual device \"" + name + "\"; the devices are \"" + DeviceNaming::allNames().joinIntoString ("\", \"")

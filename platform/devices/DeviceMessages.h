@@ -12,4 +12,5 @@ juce::String systemError (const juce::String& deviceName, const juce::String& fa
 juce::String unsupportedSampleRate (const juce::String& deviceName, double sampleRate);
 juce::String unsupportedBufferSize (const juce::String& deviceName, int bufferSize);
 juce::String unknownDevice (const juce::String& name);
+juce::String unsupportedLatency (int latencyFrames);
 } // namespace DeviceMessages

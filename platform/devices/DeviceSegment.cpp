@@ -31,7 +31,8 @@ bool processIsRunning (int processId)
 bool isUsable (const SegmentLayout& layout)
 {
     return layout.magic.load (std::memory_order_acquire) == SegmentLayout::expectedMagic
-           && layout.version == SegmentLayout::currentVersion && layout.epochNs % DeviceTimeline::nanosecondsPerSecond == 0;
+           && layout.version == SegmentLayout::currentVersion && layout.epochNs % DeviceTimeline::nanosecondsPerSecond == 0
+           && VirtualDeviceFormat::isLatency (layout.latencyFrames);
 }
 } // namespace
 
@@ -82,8 +83,10 @@ std::unique_ptr<DeviceSegment> DeviceSegment::open (const juce::String& deviceNa
     return segment;
 }
 
-juce::Result DeviceSegment::create (const juce::String& deviceName)
+juce::Result DeviceSegment::create (const juce::String& deviceName, int latencyFrames)
 {
+    jassert (VirtualDeviceFormat::isLatency (latencyFrames));
+
     const auto descriptor =
         shm_open (DeviceNaming::segmentName (deviceName).toRawUTF8(), O_RDWR | O_CREAT | O_EXCL, segmentPermissions);
 
@@ -111,6 +114,7 @@ juce::Result DeviceSegment::create (const juce::String& deviceName)
     // The truncated memory is all zeros: a silent ring, no clients, not removed.
     new (layout) SegmentLayout;
     layout->version = SegmentLayout::currentVersion;
+    layout->latencyFrames = latencyFrames;
     const auto now = DeviceTimeline::nowNs();
     layout->epochNs = now - now % DeviceTimeline::nanosecondsPerSecond;
     layout->magic.store (SegmentLayout::expectedMagic, std::memory_order_release);
@@ -183,6 +187,10 @@ void DeviceSegment::registerClient (uint32_t directions, int bufferSize)
 
     auto& slot = layout.clients[clientSlot];
     slot.bufferSize.store (bufferSize);
+
+    for (auto* counter : { &slot.timing.cycles, &slot.timing.lateCycles, &slot.timing.skips, &slot.timing.worstLateFrames })
+        counter->store (0);
+
     slot.directions.store (directions);
 
     char name[ClientSlot::nameLength] {};
@@ -219,6 +227,10 @@ std::vector<ClientInfo> DeviceSegment::clients() const
         info.writes = (slot.directions.load() & clientWrites) != 0;
         info.bufferSize = slot.bufferSize.load();
         info.running = processIsRunning (processId);
+        info.cycles = slot.timing.cycles.load (std::memory_order_relaxed);
+        info.lateCycles = slot.timing.lateCycles.load (std::memory_order_relaxed);
+        info.skips = slot.timing.skips.load (std::memory_order_relaxed);
+        info.worstLateFrames = slot.timing.worstLateFrames.load (std::memory_order_relaxed);
         found.push_back (info);
     }
 

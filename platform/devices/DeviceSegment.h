@@ -9,6 +9,16 @@
 #include <memory>
 #include <vector>
 
+// How a client's I/O thread keeps time, counted by that thread alone (relaxed), like the
+// xrun count of a sound server, so that the companion can see a struggling client.
+struct ClientTiming
+{
+    std::atomic<uint32_t> cycles;
+    std::atomic<uint32_t> lateCycles;      // started later than the loopback latency allows
+    std::atomic<uint32_t> skips;           // stalls too long to catch up: the timeline taken up from now
+    std::atomic<uint32_t> worstLateFrames; // the latest start of a cycle, after its deadline
+};
+
 // One process's entry in a device's table of clients, for the companion's listing.
 struct ClientSlot
 {
@@ -19,19 +29,21 @@ struct ClientSlot
     std::atomic<int32_t> bufferSize;
     std::atomic<uint32_t> directions;
     std::atomic<char> processName[nameLength];
+    ClientTiming timing;
 };
 
 // The shared memory of one installed device, laid out alike in every process.
 struct SegmentLayout
 {
     static constexpr uint32_t expectedMagic = 0x42'4d'56'44; // "BMVD"
-    static constexpr uint32_t currentVersion = 1;
+    static constexpr uint32_t currentVersion = 2;            // 2: loopback latency and client timing
     static constexpr int maxClients = 16;
 
     std::atomic<uint32_t> magic; // set last by the installer
     uint32_t version;
     int64_t epochNs; // whole seconds of CLOCK_MONOTONIC, so timelines differ by whole frames
     std::atomic<uint32_t> removed;
+    int32_t latencyFrames; // set by the installer, within VirtualDeviceFormat's bounds
     ClientSlot clients[maxClients];
     std::atomic<float> ring[VirtualDeviceFormat::numChannels][VirtualDeviceFormat::ringFrames];
 };
@@ -53,6 +65,7 @@ struct ClientInfo
     bool reads = false, writes = false;
     int bufferSize = 0;
     bool running = false; // false for a process that ended without closing the device
+    uint32_t cycles = 0, lateCycles = 0, skips = 0, worstLateFrames = 0;
 };
 
 // A process's mapping of one device's segment, and the device's life on the system.
@@ -63,8 +76,8 @@ public:
     // text naming the device.
     static std::unique_ptr<DeviceSegment> open (const juce::String& deviceName, juce::String& error);
 
-    // Creates the segment; an installed device is left as it is.
-    static juce::Result create (const juce::String& deviceName);
+    // Creates the segment with the given loopback latency; an installed device is left as it is.
+    static juce::Result create (const juce::String& deviceName, int latencyFrames);
 
     // Marks the segment removed, so that open clients stop, then unlinks it.
     static juce::Result remove (const juce::String& deviceName);
@@ -80,8 +93,12 @@ public:
     void registerClient (uint32_t directions, int bufferSize);
     std::vector<ClientInfo> clients() const;
 
+    // This process's entry's timing counters; nullptr when the table had no room.
+    ClientTiming* timing() noexcept { return clientSlot >= 0 ? &layout.clients[clientSlot].timing : nullptr; }
+
     bool isRemoved() const noexcept { return layout.removed.load (std::memory_order_acquire) != 0; }
     int64_t epochNs() const noexcept { return layout.epochNs; }
+    int latencyFrames() const noexcept { return layout.latencyFrames; }
     std::atomic<float>* channel (int index) noexcept { return layout.ring[index]; }
 
 private:

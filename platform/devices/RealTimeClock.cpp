@@ -1,7 +1,6 @@
 #include "RealTimeClock.h"
 
 #include "DeviceTimeline.h"
-#include "VirtualDeviceFormat.h"
 
 #include <cerrno>
 #include <pthread.h>
@@ -16,15 +15,11 @@ void raisePriority()
     parameters.sched_priority = sched_get_priority_max (SCHED_FIFO) - 10;
     pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters); // ordinary priority if refused
 }
-
-// A thread held up longer than this (a stopped process, a debugger) takes the
-// timeline up again from now rather than racing through the missed cycles.
-constexpr int64_t longestCatchUpFrames = VirtualDeviceFormat::ringFrames / 4;
 } // namespace
 
-RealTimeClock::RealTimeClock (ClockedDevice& device, int cycleFrames, int64_t epochNs)
+RealTimeClock::RealTimeClock (ClockedDevice& device, int cycleFrames, int64_t epochNs, int64_t longestCatchUpFrames)
     : shared (std::make_shared<Shared>())
-    , thread (run, shared, std::ref (device), cycleFrames, epochNs)
+    , thread (run, shared, std::ref (device), Timing { cycleFrames, epochNs, longestCatchUpFrames })
 {
     pthread_setname_np (thread.native_handle(), threadName);
 }
@@ -39,9 +34,10 @@ RealTimeClock::~RealTimeClock()
         thread.join();
 }
 
-void RealTimeClock::run (std::shared_ptr<Shared> shared, ClockedDevice& device, int cycleFrames, int64_t epochNs)
+void RealTimeClock::run (std::shared_ptr<Shared> shared, ClockedDevice& device, Timing timing)
 {
     using namespace DeviceTimeline;
+    const auto [cycleFrames, epochNs, longestCatchUpFrames] = timing;
     raisePriority();
 
     auto deadline = nsToFrames (nowNs() - epochNs) + cycleFrames;
@@ -60,10 +56,12 @@ void RealTimeClock::run (std::shared_ptr<Shared> shared, ClockedDevice& device, 
         // Reading the clock goes through the vDSO, not a system call.
         const auto lateFrames = nsToFrames (nowNs() - epochNs) - deadline;
 
-        if (lateFrames > VirtualDeviceFormat::loopbackLatencyFrames)
-            shared->lateCycles.fetch_add (1);
+        // A stopped process or a debugger: racing through the missed cycles would write
+        // and read audio the ring no longer holds.
+        const auto skipping = lateFrames > longestCatchUpFrames;
+        device.noteCycleStart (lateFrames, skipping);
 
-        if (lateFrames > longestCatchUpFrames)
+        if (skipping)
         {
             deadline += lateFrames;
             deadlineNs = epochNs + framesToNs (deadline);

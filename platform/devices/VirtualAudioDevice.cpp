@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 namespace
 {
-using VirtualDeviceFormat::loopbackLatencyFrames;
 using VirtualDeviceFormat::numChannels;
 using VirtualDeviceFormat::ringFrames;
 
@@ -120,6 +120,13 @@ juce::String VirtualAudioDevice::open (const juce::BigInteger& inputChannels, co
                               : (timeline->epochNs() - input.segment->epochNs()) / DeviceTimeline::nanosecondsPerSecond
                                     * VirtualDeviceFormat::sampleRate;
 
+    inputLatencyFrames = input.segment != nullptr ? input.segment->latencyFrames() : VirtualDeviceFormat::loopbackLatencyFrames;
+    lateAfterFrames = timeline->latencyFrames();
+
+    for (size_t index = 0; index < segments.size(); ++index)
+        timings[index] = segments[index]->timing();
+
+    lateCycles.store (0);
     removed.store (false);
     opened.store (true);
     return {};
@@ -177,6 +184,7 @@ void VirtualAudioDevice::close()
     segments.clear();
     input = {};
     output = {};
+    std::fill (std::begin (timings), std::end (timings), nullptr);
 }
 
 bool VirtualAudioDevice::isOpen()
@@ -197,8 +205,10 @@ void VirtualAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
     if (manualClock)
         ManualClock::instance().add (*this, bufferSize);
     else
-        realTimeClock = std::make_unique<RealTimeClock> (static_cast<ClockedDevice&> (*this), bufferSize,
-                                                         (output.segment != nullptr ? output.segment : input.segment)->epochNs());
+        realTimeClock = std::make_unique<RealTimeClock> (
+            static_cast<ClockedDevice&> (*this), bufferSize,
+            (output.segment != nullptr ? output.segment : input.segment)->epochNs(),
+            VirtualDeviceFormat::longestCatchUpFrames (std::max (inputLatencyFrames, lateAfterFrames)));
 }
 
 void VirtualAudioDevice::stop()
@@ -257,12 +267,38 @@ int VirtualAudioDevice::getOutputLatencyInSamples()
 
 int VirtualAudioDevice::getInputLatencyInSamples()
 {
-    return loopbackLatencyFrames;
+    return inputLatencyFrames;
 }
 
 int VirtualAudioDevice::getXRunCount() const noexcept
 {
-    return realTimeClock != nullptr ? realTimeClock->getLateCycleCount() : 0;
+    return lateCycles.load (std::memory_order_relaxed);
+}
+
+// Only this device's I/O thread writes these counters, so relaxed loads and stores serve.
+void VirtualAudioDevice::noteCycleStart (int64_t lateFrames, bool skipping) noexcept
+{
+    const auto late = lateFrames > lateAfterFrames;
+
+    if (late)
+        lateCycles.fetch_add (1, std::memory_order_relaxed);
+
+    for (auto* timing : timings)
+    {
+        if (timing == nullptr)
+            continue;
+
+        timing->cycles.fetch_add (1, std::memory_order_relaxed);
+
+        if (late)
+            timing->lateCycles.fetch_add (1, std::memory_order_relaxed);
+
+        if (skipping)
+            timing->skips.fetch_add (1, std::memory_order_relaxed);
+
+        if (lateFrames > int64_t (timing->worstLateFrames.load (std::memory_order_relaxed)))
+            timing->worstLateFrames.store (uint32_t (std::min<int64_t> (lateFrames, UINT32_MAX)), std::memory_order_relaxed);
+    }
 }
 
 bool VirtualAudioDevice::runCycle (int64_t deadlineFrame, const uint64_t* hostTimeNs) noexcept
@@ -293,7 +329,7 @@ bool VirtualAudioDevice::runCycle (int64_t deadlineFrame, const uint64_t* hostTi
 // Input frame i of the cycle due at frame D is the ring's frame D - bufferSize - latency + i.
 void VirtualAudioDevice::readInput (int64_t deadlineFrame) noexcept
 {
-    const auto first = deadlineFrame - bufferSize - loopbackLatencyFrames + inputPositionOffset;
+    const auto first = deadlineFrame - bufferSize - inputLatencyFrames + inputPositionOffset;
 
     for (int index = 0; index < input.numChannels; ++index)
     {

@@ -58,6 +58,7 @@ private:
     };
 
     bool runCycle (int64_t deadlineFrame, const uint64_t* hostTimeNs) noexcept override;
+    void noteCycleStart (int64_t lateFrames, bool skipping) noexcept override;
     void reportRemoval() override;
 
     juce::String mapSegments (const juce::BigInteger& inputChannels, const juce::BigInteger& outputChannels);
@@ -69,6 +70,8 @@ private:
     std::vector<std::unique_ptr<DeviceSegment>> segments; // one per distinct device
     Side input, output;
     int64_t inputPositionOffset = 0; // input timeline minus output timeline, in frames
+    int inputLatencyFrames = VirtualDeviceFormat::loopbackLatencyFrames;
+    int lateAfterFrames = VirtualDeviceFormat::loopbackLatencyFrames; // the writing side's latency
     int bufferSize = VirtualDeviceFormat::defaultBufferSize;
     bool manualClock = false;
     juce::String lastError;
@@ -78,6 +81,10 @@ private:
     const juce::String* removedText = nullptr;
 
     std::atomic<bool> opened { false }, playing { false }, removed { false };
+
+    // Counted by the I/O thread: here for this process, and in each device's table of clients.
+    std::atomic<int> lateCycles { 0 };
+    ClientTiming* timings[2] {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VirtualAudioDevice)
 };

@@ -13,8 +13,18 @@ constexpr int numChannels = 2;
 constexpr int ringFrames = 16384;
 
 // Distance, in frames of the timeline, between the position an output writes and
-// the position an input reads; it absorbs the I/O threads' wake-up jitter.
-constexpr int loopbackLatencyFrames = 512;
+// the position an input reads: a writer may start its cycle this late before a reader
+// hears stale audio. Each device has its own, chosen when it is installed, within these
+// bounds. The default (43 ms) covers the wake-up lateness measured on a busy 2-core
+// virtual machine, short of the stalls of the whole machine that hold up every thread.
+constexpr int loopbackLatencyFrames = 2048;
+constexpr int smallestLatencyFrames = 64;
+constexpr int largestLatencyFrames = 6144;
+
+constexpr bool isLatency (int frames) noexcept
+{
+    return frames >= smallestLatencyFrames && frames <= largestLatencyFrames;
+}
 
 constexpr int smallestBufferSize = 16;
 constexpr int largestBufferSize = 2048;
@@ -30,6 +40,14 @@ constexpr bool isBufferSize (int frames) noexcept
 
 static_assert ((ringFrames & (ringFrames - 1)) == 0, "ring positions are masked");
 static_assert (ringFrames < sampleRate / 2, "the flusher's half second must cover the ring");
-static_assert (ringFrames >= 2 * largestBufferSize + loopbackLatencyFrames + sampleRate / 10,
+static_assert (isLatency (loopbackLatencyFrames), "the default latency is one a device may have");
+static_assert (ringFrames >= 2 * largestBufferSize + largestLatencyFrames + sampleRate / 10,
                "a reader must never see a writer's next lap");
+
+// The longest stall after which an I/O thread still runs every missed cycle: its writes
+// and reads then still fall within the ring, clear of any writer's next lap.
+constexpr int longestCatchUpFrames (int latencyFrames) noexcept
+{
+    return ringFrames - 2 * largestBufferSize - latencyFrames;
+}
 } // namespace VirtualDeviceFormat

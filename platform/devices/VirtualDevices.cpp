@@ -25,9 +25,23 @@ juce::String VirtualDevices::canonicalName (const juce::String& name)
     return DeviceNaming::canonicalName (name);
 }
 
-juce::Result VirtualDevices::install (const juce::String& name)
+juce::Result VirtualDevices::install (const juce::String& name, int latencyFrames)
 {
-    return withDevice (name, DeviceSegment::create);
+    if (! VirtualDeviceFormat::isLatency (latencyFrames))
+        return juce::Result::fail (DeviceMessages::unsupportedLatency (latencyFrames));
+
+    return withDevice (
+        name, [latencyFrames] (const juce::String& deviceName) { return DeviceSegment::create (deviceName, latencyFrames); });
+}
+
+int VirtualDevices::latencyFramesOf (const juce::String& name)
+{
+    juce::String error;
+
+    if (auto segment = DeviceSegment::open (canonicalName (name), error))
+        return segment->latencyFrames();
+
+    return 0;
 }
 
 juce::Result VirtualDevices::uninstall (const juce::String& name)
@@ -80,11 +94,6 @@ const juce::Array<int>& VirtualDevices::bufferSizes()
     }();
 
     return sizes;
-}
-
-int VirtualDevices::loopbackLatencyFrames()
-{
-    return VirtualDeviceFormat::loopbackLatencyFrames;
 }
 
 void VirtualDevices::setManualClock (bool shouldBeManual)

@@ -23,7 +23,8 @@
     (on the real clock each one when the timeline reaches it); the cycle due at frame D
       - hands the callback, as input frame i, the ring's frame  D - B - L + i,
       - writes the callback's output frame i over the ring's frame  D + i,
-    with L = loopbackLatencyFrames(). So the sample that a client writes as output frame i
+    with L the device's loopback latency (loopbackLatencyFrames() unless it was installed
+    with another). So the sample that a client writes as output frame i
     of its cycle due at D is read by a client with buffer size B' as input frame j of its
     cycle due at D' where  D' - B' - L + j = D + i. For one buffer size B that divides L,
     on cycles due at the same frames, the block written by the cycle due at D comes
@@ -46,8 +47,11 @@ public:
     // empty for a name that is no device's.
     static juce::String canonicalName (const juce::String& name);
 
-    // Installing an installed device changes nothing.
-    static juce::Result install (const juce::String& name);
+    // Installing an installed device changes nothing, its latency included.
+    static juce::Result install (const juce::String& name, int latencyFrames = loopbackLatencyFrames());
+
+    // The loopback latency the device was installed with; 0 for a device not installed.
+    static int latencyFramesOf (const juce::String& name);
 
     // Marks the device removed, so that open clients get audioDeviceError and their
     // I/O stops, then deletes it.
@@ -64,8 +68,8 @@ public:
     // 16, then every multiple of 32 up to 2048.
     static const juce::Array<int>& bufferSizes();
 
-    // L of the timeline rule above: 512 frames.
-    static int loopbackLatencyFrames();
+    // L of the timeline rule above, unless a device was installed with another.
+    static int loopbackLatencyFrames() { return VirtualDeviceFormat::loopbackLatencyFrames; }
 
     // Process-wide. Devices opened while it is on start no thread: their cycles run
     // only inside advanceManualClock(). Devices already open keep their clock.

@@ -274,8 +274,29 @@ TEST_F (BmdevTest, InstallUninstallAndListWorkInTheTestNamespace)
         { { "install", "to bm" }, 0, "Installed: To BM", { "To BM" } },
         { { "install" }, 0, "Already installed: To BM", VirtualDevices::allNames() },
         { { "list" }, 0, "Namespace: " + testNamespace(), VirtualDevices::allNames() },
-        { { "list" }, 0, "From BM: installed, 0 clients", VirtualDevices::allNames() },
+        { { "list" },
+          0,
+          "From BM: installed, loopback latency " + juce::String (VirtualDevices::loopbackLatencyFrames()) + " frames, 0 clients",
+          VirtualDevices::allNames() },
         { { "uninstall", "From BM", "To BM" }, 0, "Removed: To BM", { "From BM Talkback", "To BM Talkback" } },
+        { { "install", "--latency", "1024", "to bm" },
+          0,
+          "Installed: To BM (loopback latency 1024 frames)",
+          { "From BM Talkback", "To BM", "To BM Talkback" } },
+        { { "list" }, 0, "To BM: installed, loopback latency 1024 frames", { "From BM Talkback", "To BM", "To BM Talkback" } },
+        { { "install", "--latency", "4096", "to bm" },
+          0,
+          "to change its latency: bmdev uninstall \"To BM\"",
+          { "From BM Talkback", "To BM", "To BM Talkback" } },
+        { { "install", "--latency", "32", "From BM" },
+          2,
+          "A loopback latency of 32 frames is not possible: from 64 to 6144 frames.",
+          { "From BM Talkback", "To BM", "To BM Talkback" } },
+        { { "install", "--latency", "many" },
+          2,
+          "--latency needs a whole number of frames",
+          { "From BM Talkback", "To BM", "To BM Talkback" } },
+        { { "uninstall", "To BM" }, 0, "Removed: To BM", { "From BM Talkback", "To BM Talkback" } },
         { { "uninstall", "From BM" },
           1,
           "The virtual device \"From BM\" is not installed.",
@@ -304,8 +325,10 @@ TEST_F (BmdevTest, ListShowsTheProgramsThatHaveADeviceOpen)
     recorder->interrupt();
 
     EXPECT_EQ (listing.exitStatus, 0);
-    EXPECT_TRUE (listing.output.contains ("From BM: installed, 1 client\n")) << listing.output;
-    EXPECT_TRUE (listing.output.contains ("bmdev (in, 512 frames)")) << listing.output;
+    EXPECT_TRUE (listing.output.contains ("From BM: installed, loopback latency "
+                                          + juce::String (VirtualDevices::loopbackLatencyFrames()) + " frames, 1 client\n"))
+        << listing.output;
+    EXPECT_TRUE (listing.output.contains ("bmdev (in, 512 frames), late cycles ")) << listing.output;
     EXPECT_EQ (recorder->waitForExit(), 0);
 }
 

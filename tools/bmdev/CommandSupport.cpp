@@ -56,6 +56,23 @@ int takeSecondsOption (juce::StringArray& arguments, double& seconds)
     return exitSuccess;
 }
 
+int takeLatencyOption (juce::StringArray& arguments, int& latencyFrames)
+{
+    const auto index = arguments.indexOf ("--latency");
+
+    if (index < 0)
+        return exitSuccess;
+
+    const auto value = arguments[index + 1];
+
+    if (value.isEmpty() || ! value.containsOnly ("0123456789") || value.length() > 9)
+        return usageError ("--latency needs a whole number of frames, not \"" + value + "\".");
+
+    latencyFrames = value.getIntValue();
+    arguments.removeRange (index, 2);
+    return exitSuccess;
+}
+
 int expectArguments (const juce::StringArray& arguments, int count, const juce::String& usage)
 {
     for (auto& argument : arguments)

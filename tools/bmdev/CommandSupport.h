@@ -26,5 +26,8 @@ int findInstalledDevice (const juce::String& asked, juce::String& deviceName);
 // Reads "--seconds N" out of the arguments; N must be a positive number.
 int takeSecondsOption (juce::StringArray& arguments, double& seconds);
 
+// Reads "--latency FRAMES" out of the arguments; FRAMES must be a whole number.
+int takeLatencyOption (juce::StringArray& arguments, int& latencyFrames);
+
 // Checks the number of arguments a command takes.
 int expectArguments (const juce::StringArray& arguments, int count, const juce::String& usage);

@@ -1,6 +1,7 @@
 #include "CommandSupport.h"
 #include "Commands.h"
 
+#include "DeviceMessages.h"
 #include "VirtualDevices.h"
 
 #include <iostream>
@@ -10,6 +11,10 @@ namespace
 // The named devices, or all four when none is named.
 int chooseDevices (const juce::StringArray& arguments, juce::StringArray& devices)
 {
+    for (auto& argument : arguments)
+        if (argument.startsWith ("--"))
+            return usageError ("unknown option " + argument + ".");
+
     if (arguments.isEmpty())
     {
         devices = VirtualDevices::allNames();
@@ -32,14 +37,24 @@ int chooseDevices (const juce::StringArray& arguments, juce::StringArray& device
 juce::String describe (const ClientInfo& client)
 {
     const auto direction = client.reads && client.writes ? "in+out" : client.reads ? "in" : "out";
+    const auto framesToMs = [] (uint32_t frames) { return juce::String (1000.0 * frames / VirtualDeviceFormat::sampleRate, 1); };
     return juce::String (client.processId) + " " + client.processName + " (" + direction + ", " + juce::String (client.bufferSize)
-           + " frames" + (client.running ? ")" : ", ended)");
+           + " frames" + (client.running ? ")" : ", ended)") + ", late cycles " + juce::String (client.lateCycles) + ", skips "
+           + juce::String (client.skips) + ", latest start " + framesToMs (client.worstLateFrames) + " ms";
 }
 } // namespace
 
-int installCommand (const juce::StringArray& arguments)
+int installCommand (const juce::StringArray& given)
 {
+    auto arguments = given;
+    auto latencyFrames = VirtualDevices::loopbackLatencyFrames();
     juce::StringArray devices;
+
+    if (const auto code = takeLatencyOption (arguments, latencyFrames))
+        return code;
+
+    if (! VirtualDeviceFormat::isLatency (latencyFrames))
+        return usageError (DeviceMessages::unsupportedLatency (latencyFrames));
 
     if (const auto code = chooseDevices (arguments, devices))
         return code;
@@ -47,12 +62,17 @@ int installCommand (const juce::StringArray& arguments)
     for (auto& name : devices)
     {
         const auto wasInstalled = VirtualDevices::isInstalled (name);
-        const auto result = VirtualDevices::install (name);
+        const auto result = VirtualDevices::install (name, latencyFrames);
 
         if (result.failed())
             return failure (result.getErrorMessage());
 
-        std::cout << (wasInstalled ? "Already installed: " : "Installed: ") << name << std::endl;
+        const auto installedLatency = VirtualDevices::latencyFramesOf (name);
+        std::cout << (wasInstalled ? "Already installed: " : "Installed: ") << name << " (loopback latency " << installedLatency
+                  << " frames)" << std::endl;
+
+        if (wasInstalled && installedLatency != latencyFrames)
+            std::cout << "    to change its latency: bmdev uninstall \"" << name << "\", then install it again" << std::endl;
     }
 
     return exitSuccess;
@@ -101,7 +121,8 @@ int listCommand (const juce::StringArray& arguments)
         }
 
         const auto clients = VirtualDevices::clientsOf (name);
-        std::cout << name << ": installed, " << clients.size() << (clients.size() == 1 ? " client" : " clients") << std::endl;
+        std::cout << name << ": installed, loopback latency " << VirtualDevices::latencyFramesOf (name) << " frames, "
+                  << clients.size() << (clients.size() == 1 ? " client" : " clients") << std::endl;
 
         for (auto& client : clients)
             std::cout << "    " << describe (client) << std::endl;
