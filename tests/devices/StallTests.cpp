@@ -5,7 +5,8 @@
 
 namespace
 {
-// A client held up once inside its callback, as a stalled machine holds up its I/O thread.
+// A client held up once inside its callback, as a stalled machine holds up its I/O thread;
+// every stall is longer than the default loopback latency, so each one makes a late cycle.
 struct Stall
 {
     int milliseconds;
@@ -61,7 +62,7 @@ TEST_P (DeviceAfterAStall, CatchesUpWithinTheRingAndCountsTheLateCyclesInTheTabl
 }
 
 INSTANTIATE_TEST_SUITE_P (Stalls, DeviceAfterAStall,
-                          ::testing::Values (Stall { 40, false }, Stall { 150, false }, Stall { 600, true }));
+                          ::testing::Values (Stall { 80, false }, Stall { 150, false }, Stall { 600, true }));
 
 TEST_F (ManualDevicesTest, ADeviceInstalledWithAnotherLatencyDeliversAtThatLatency)
 {
