@@ -1,10 +1,8 @@
-// Every VST3 bundle loaded by JUCE's own VST3 host, as a DAW would load it: what the host
+// Every VST3 and LV2 bundle loaded by JUCE's own hosts, as a DAW would load it: what the host
 // shows of the plug-in, the layouts it may apply, the state it saves, and audio blocks.
 
 #include "AllocationCounter.h"
-#include "HostedVst3.h"
-#include "TestNames.h"
-#include "Vst3Bundles.h"
+#include "HostedBundles.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,14 +23,14 @@ struct ParameterRow
 
 struct HostedPlugin
 {
-    Vst3Bundle bundle;
-    std::vector<ParameterRow> parameters; // the processor's, in order; the wrapper's bypass follows
+    HostedBundle bundle;
+    std::vector<ParameterRow> parameters; // the processor's, in order; a VST3 wrapper's bypass follows
     int trimIndex;
 };
 
 std::ostream& operator<< (std::ostream& os, const HostedPlugin& plugin)
 {
-    return os << plugin.bundle.name;
+    return os << plugin.bundle;
 }
 
 const ParameterRow trim (const char* name)
@@ -50,13 +48,23 @@ const ParameterRow bypass {
 
 const std::vector<HostedPlugin>& hostedPlugins()
 {
-    static const std::vector<HostedPlugin> plugins {
-        { vst3Bundles[0], { autoMute, trim ("Input Gain"), trim ("Output Gain") }, 1 },
-        { vst3Bundles[1], { trim ("Input Gain"), bypass }, 0 },
-        { vst3Bundles[2], { trim ("Input Gain"), bypass }, 0 },
-        { vst3Bundles[3], { trim ("Input Gain"), autoMute }, 0 },
-        { vst3Bundles[4], { trim ("Input Gain"), autoMute }, 0 },
+    // Per plug-in, in the order of hostedBundles(): its parameters, and which one is a trim.
+    static const std::vector<std::pair<std::vector<ParameterRow>, int>> parameters {
+        { { autoMute, trim ("Input Gain"), trim ("Output Gain") }, 1 }, // Talkback
+        { { trim ("Input Gain"), bypass }, 0 },                         // Receive
+        { { trim ("Input Gain"), bypass }, 0 },                         // Send
+        { { trim ("Input Gain"), autoMute }, 0 },                       // Talkback Receive
+        { { trim ("Input Gain"), autoMute }, 0 },                       // Talkback Send
     };
+    static const auto plugins = [] {
+        std::vector<HostedPlugin> all;
+        const auto& bundles = hostedBundles();
+
+        for (size_t i = 0; i < bundles.size(); ++i)
+            all.push_back ({ bundles[i], parameters[i % parameters.size()].first, parameters[i % parameters.size()].second });
+
+        return all;
+    }();
     return plugins;
 }
 
@@ -71,14 +79,17 @@ private:
 };
 
 const auto* const juceHost = testing::AddGlobalTestEnvironment (new JuceHost);
+const auto* const lv2Home = testing::AddGlobalTestEnvironment (new PrivateLv2Home);
 
-class Vst3Hosting : public testing::TestWithParam<HostedPlugin>
+class Hosting : public testing::TestWithParam<HostedPlugin>
 {
 protected:
+    bool isVst3() const { return GetParam().bundle.format == BundleFormat::vst3; }
+
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
         juce::String error;
-        auto instance = HostedVst3::load (format, juce::File (GetParam().bundle.library), 48000.0, 512, error);
+        auto instance = host.load (GetParam().bundle, 48000.0, 512, error);
         EXPECT_NE (instance, nullptr) << error;
         return instance;
     }
@@ -108,10 +119,13 @@ protected:
         }
     }
 
-    juce::VST3PluginFormat format;
+    // The VST3 host's state: the plug-in's own block inside the component's.
+    static void expectVst3StateLayout (const juce::MemoryBlock& state);
+
+    BundleHost host;
 };
 
-TEST_P (Vst3Hosting, ShowsItsNameAndParametersWithTheWrappersBypass)
+TEST_P (Hosting, ShowsItsNameAndParameters)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -120,7 +134,7 @@ TEST_P (Vst3Hosting, ShowsItsNameAndParametersWithTheWrappersBypass)
 
     const auto& parameters = instance->getParameters();
     const auto& expected = GetParam().parameters;
-    ASSERT_EQ (parameters.size(), (int) expected.size() + 1);
+    ASSERT_EQ (parameters.size(), (int) expected.size() + (isVst3() ? 1 : 0));
 
     for (size_t i = 0; i < expected.size(); ++i)
     {
@@ -139,6 +153,10 @@ TEST_P (Vst3Hosting, ShowsItsNameAndParametersWithTheWrappersBypass)
             EXPECT_NEAR (parameter->getValueForText (text), value, 1.0e-6f) << "for " << text;
     }
 
+    // LV2 has no bypass of the wrapper's: a host bypasses an LV2 plug-in itself.
+    if (! isVst3())
+        return;
+
     auto* wrapperBypass = instance->getBypassParameter();
     ASSERT_NE (wrapperBypass, nullptr);
     EXPECT_EQ (wrapperBypass, parameters.getLast());
@@ -146,7 +164,7 @@ TEST_P (Vst3Hosting, ShowsItsNameAndParametersWithTheWrappersBypass)
     EXPECT_EQ (wrapperBypass->getNumSteps(), 2);
 }
 
-TEST_P (Vst3Hosting, AcceptsOnlyItsOwnLayout)
+TEST_P (Hosting, AcceptsOnlyItsOwnLayout)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -170,7 +188,7 @@ TEST_P (Vst3Hosting, AcceptsOnlyItsOwnLayout)
     }
 }
 
-TEST_P (Vst3Hosting, StateSavedByTheHostRestoresAnotherInstance)
+TEST_P (Hosting, StateSavedByTheHostRestoresAnotherInstance)
 {
     const auto saving = load();
     ASSERT_NE (saving, nullptr);
@@ -185,6 +203,20 @@ TEST_P (Vst3Hosting, StateSavedByTheHostRestoresAnotherInstance)
     saving->releaseResources();
     ASSERT_GT (state.getSize(), 0u);
 
+    if (isVst3())
+        expectVst3StateLayout (state);
+
+    const auto restoring = load();
+    ASSERT_NE (restoring, nullptr);
+    auto* restoredTrim = restoring->getParameters()[GetParam().trimIndex];
+    ASSERT_EQ (restoredTrim->getText (restoredTrim->getValue(), 1024), "0.0") << "a new instance starts at its default";
+
+    restoring->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (restoredTrim->getText (restoredTrim->getValue(), 1024), "-12.3");
+}
+
+void Hosting::expectVst3StateLayout (const juce::MemoryBlock& state)
+{
     // What the host keeps of the plug-in's component starts with its saved-state block: "VC2!",
     // the length of the XML that follows, the XML on one line, a zero byte; the wrapper's own
     // data (its bypass) follows.
@@ -202,17 +234,9 @@ TEST_P (Vst3Hosting, StateSavedByTheHostRestoresAnotherInstance)
     EXPECT_TRUE (xml.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <")) << xml;
     EXPECT_FALSE (xml.containsChar ('\n')) << xml;
     EXPECT_EQ (pluginState[8 + xmlLength], 0);
-
-    const auto restoring = load();
-    ASSERT_NE (restoring, nullptr);
-    auto* restoredTrim = restoring->getParameters()[GetParam().trimIndex];
-    ASSERT_EQ (restoredTrim->getText (restoredTrim->getValue(), 1024), "0.0") << "a new instance starts at its default";
-
-    restoring->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (restoredTrim->getText (restoredTrim->getValue(), 1024), "-12.3");
 }
 
-TEST_P (Vst3Hosting, ProcessesBlocksWithoutAllocating)
+TEST_P (Hosting, ProcessesBlocksWithoutAllocating)
 {
     if (! AllocationGuard::isAvailable())
         GTEST_SKIP() << "the sanitizer's runtime owns the allocator";
@@ -240,6 +264,6 @@ TEST_P (Vst3Hosting, ProcessesBlocksWithoutAllocating)
     instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Bundles, Vst3Hosting, testing::ValuesIn (hostedPlugins()),
-                          [] (const auto& row) { return testNameOf (row.param.bundle.name); });
+INSTANTIATE_TEST_SUITE_P (Bundles, Hosting, testing::ValuesIn (hostedPlugins()),
+                          [] (const auto& row) { return caseNameOf (row.param.bundle); });
 } // namespace
