@@ -9,6 +9,7 @@
 # target's properties BM_SENDS_TO_DEVICE, BM_TAKES_FROM_DEVICE, BM_TOGGLE and BM_CHANNELS.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceVst3Wrapper.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/JuceLv2Wrapper.cmake")
 
 set(BM_VST3_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/vst3" CACHE PATH
     "Where the VST3 bundles are installed (relative paths are under the install prefix)")
@@ -172,6 +173,7 @@ function(_bm_add_lv2_bundle target name uri)
     # one juce_add_plugin writes: the wrapper's compile is given the plug-in's URI directly.
     target_compile_definitions(${target}_LV2 PRIVATE JucePlugin_LV2URI="${uri}")
     set_target_properties(${target}_LV2 PROPERTIES PREFIX "")
+    bm_use_patched_lv2_wrapper(${target}_LV2)
     _bm_export_only(${target}_LV2 "${PROJECT_SOURCE_DIR}/cmake/lv2.exports")
     set(bundle "$<TARGET_FILE_DIR:${target}_LV2>")
     set(destination "${BM_LV2_INSTALL_DIR}/${name}.lv2")

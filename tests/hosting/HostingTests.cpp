@@ -24,8 +24,7 @@ struct ParameterRow
 struct HostedPlugin
 {
     HostedBundle bundle;
-    std::vector<ParameterRow> parameters; // the processor's, in order; a VST3 wrapper's bypass follows
-    int trimIndex;
+    std::vector<ParameterRow> parameters; // the processor's, in order
 };
 
 std::ostream& operator<< (std::ostream& os, const HostedPlugin& plugin)
@@ -48,20 +47,20 @@ const ParameterRow bypass {
 
 const std::vector<HostedPlugin>& hostedPlugins()
 {
-    // Per plug-in, in the order of hostedBundles(): its parameters, and which one is a trim.
-    static const std::vector<std::pair<std::vector<ParameterRow>, int>> parameters {
-        { { autoMute, trim ("Input Gain"), trim ("Output Gain") }, 1 }, // Talkback
-        { { trim ("Input Gain"), bypass }, 0 },                         // Receive
-        { { trim ("Input Gain"), bypass }, 0 },                         // Send
-        { { trim ("Input Gain"), autoMute }, 0 },                       // Talkback Receive
-        { { trim ("Input Gain"), autoMute }, 0 },                       // Talkback Send
+    // Per plug-in, in the order of hostedBundles().
+    static const std::vector<std::vector<ParameterRow>> parameters {
+        { autoMute, trim ("Input Gain"), trim ("Output Gain") }, // Talkback
+        { trim ("Input Gain"), bypass },                         // Receive
+        { trim ("Input Gain"), bypass },                         // Send
+        { trim ("Input Gain"), autoMute },                       // Talkback Receive
+        { trim ("Input Gain"), autoMute },                       // Talkback Send
     };
     static const auto plugins = [] {
         std::vector<HostedPlugin> all;
         const auto& bundles = hostedBundles();
 
         for (size_t i = 0; i < bundles.size(); ++i)
-            all.push_back ({ bundles[i], parameters[i % parameters.size()].first, parameters[i % parameters.size()].second });
+            all.push_back ({ bundles[i], parameters[i % parameters.size()] });
 
         return all;
     }();
@@ -85,6 +84,29 @@ class Hosting : public testing::TestWithParam<HostedPlugin>
 {
 protected:
     bool isVst3() const { return GetParam().bundle.format == BundleFormat::vst3; }
+
+    // The plug-in's own parameters as the host lists them, the host's bypass left out (the VST3
+    // wrapper's; LV2's "enabled" port). A VST3 host keeps the processor's order; JUCE's LV2
+    // host orders them by their URIs.
+    static std::vector<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
+    {
+        std::vector<juce::AudioProcessorParameter*> own;
+
+        for (auto* parameter : instance.getParameters())
+            if (parameter != instance.getBypassParameter())
+                own.push_back (parameter);
+
+        return own;
+    }
+
+    static juce::AudioProcessorParameter* ownParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+    {
+        for (auto* parameter : ownParameters (instance))
+            if (parameter->getName (1024) == name)
+                return parameter;
+
+        return nullptr;
+    }
 
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
@@ -132,16 +154,22 @@ TEST_P (Hosting, ShowsItsNameAndParameters)
 
     EXPECT_EQ (instance->getName(), GetParam().bundle.name);
 
-    const auto& parameters = instance->getParameters();
     const auto& expected = GetParam().parameters;
-    ASSERT_EQ (parameters.size(), (int) expected.size() + (isVst3() ? 1 : 0));
+    const auto own = ownParameters (*instance);
+    ASSERT_EQ (own.size(), expected.size());
+    EXPECT_EQ (instance->getParameters().size(), (int) expected.size() + 1) << "the host's bypass beside them";
 
     for (size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE (expected[i].name);
-        auto* parameter = parameters[(int) i];
+        auto* parameter = ownParameter (*instance, expected[i].name);
+        ASSERT_NE (parameter, nullptr);
 
-        EXPECT_EQ (parameter->getName (1024), expected[i].name);
+        if (isVst3())
+        {
+            EXPECT_EQ (parameter, own[i]) << "in the processor's order";
+        }
+
         EXPECT_EQ (parameter->getNumSteps(), expected[i].steps);
         EXPECT_TRUE (parameter->isDiscrete());
         EXPECT_TRUE (parameter->isAutomatable());
@@ -149,19 +177,25 @@ TEST_P (Hosting, ShowsItsNameAndParameters)
         for (const auto& [value, text] : expected[i].texts)
             EXPECT_EQ (parameter->getText (value, 1024), text) << "at " << value;
 
-        for (const auto& [text, value] : expected[i].values)
-            EXPECT_NEAR (parameter->getValueForText (text), value, 1.0e-6f) << "for " << text;
+        // A VST3 host asks the plug-in what a typed text means; an LV2 host knows only the labels
+        // of the values, and finds a label's value itself.
+        if (isVst3())
+        {
+            for (const auto& [text, value] : expected[i].values)
+                EXPECT_NEAR (parameter->getValueForText (text), value, 1.0e-6f) << "for " << text;
+        }
+        else
+        {
+            for (const auto& [value, text] : expected[i].texts)
+                EXPECT_EQ (parameter->getText (parameter->getValueForText (text), 1024), text) << "for " << text;
+        }
     }
 
-    // LV2 has no bypass of the wrapper's: a host bypasses an LV2 plug-in itself.
-    if (! isVst3())
-        return;
-
-    auto* wrapperBypass = instance->getBypassParameter();
-    ASSERT_NE (wrapperBypass, nullptr);
-    EXPECT_EQ (wrapperBypass, parameters.getLast());
-    EXPECT_EQ (wrapperBypass->getName (1024), "Bypass");
-    EXPECT_EQ (wrapperBypass->getNumSteps(), 2);
+    auto* hostBypass = instance->getBypassParameter();
+    ASSERT_NE (hostBypass, nullptr);
+    EXPECT_EQ (hostBypass, isVst3() ? instance->getParameters().getLast() : instance->getParameters().getFirst());
+    EXPECT_EQ (hostBypass->getName (1024), "Bypass");
+    EXPECT_EQ (hostBypass->getNumSteps(), 2);
 }
 
 TEST_P (Hosting, AcceptsOnlyItsOwnLayout)
@@ -192,7 +226,8 @@ TEST_P (Hosting, StateSavedByTheHostRestoresAnotherInstance)
 {
     const auto saving = load();
     ASSERT_NE (saving, nullptr);
-    auto* savedTrim = saving->getParameters()[GetParam().trimIndex];
+    auto* savedTrim = ownParameter (*saving, "Input Gain");
+    ASSERT_NE (savedTrim, nullptr);
     savedTrim->setValueNotifyingHost (0.59f);
     saving->prepareToPlay (48000.0, 512);
     Block block (*saving);
@@ -208,10 +243,20 @@ TEST_P (Hosting, StateSavedByTheHostRestoresAnotherInstance)
 
     const auto restoring = load();
     ASSERT_NE (restoring, nullptr);
-    auto* restoredTrim = restoring->getParameters()[GetParam().trimIndex];
+    auto* restoredTrim = ownParameter (*restoring, "Input Gain");
+    ASSERT_NE (restoredTrim, nullptr);
     ASSERT_EQ (restoredTrim->getText (restoredTrim->getValue(), 1024), "0.0") << "a new instance starts at its default";
 
     restoring->setStateInformation (state.getData(), (int) state.getSize());
+
+    // An LV2 host hears of the plug-in's parameter values through its output port, as it runs.
+    if (! isVst3())
+    {
+        restoring->prepareToPlay (48000.0, 512);
+        Block restoredBlock (*restoring);
+        processBlocks (*restoring, restoredBlock, 1);
+    }
+
     EXPECT_EQ (restoredTrim->getText (restoredTrim->getValue(), 1024), "-12.3");
 }
 

@@ -57,7 +57,8 @@ TEST_P (ManifestGeneration, WritesTheDescriptionsWithoutOpeningADeviceOrStarting
     int status = 0;
     errno = 0;
     const auto orphan = waitpid (-1, &status, WNOHANG);
-    EXPECT_TRUE (orphan == -1 && errno == ECHILD) << "a process was left behind (a flusher), process id " << orphan;
+    EXPECT_TRUE (orphan == -1 && errno == ECHILD)
+        << "a process (a flusher) was left behind, " << (orphan == 0 ? "still running" : "ended since");
 
     const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString();
     EXPECT_TRUE (manifest.contains ("<" + juce::String (GetParam().uri) + ">")) << manifest;
