@@ -166,7 +166,10 @@ TEST_P (Torture, DescribesItselfAsAnEffectOfItsOwnLayout)
 
     EXPECT_EQ (description->name, bundle().name);
     EXPECT_EQ (description->pluginFormatName, bundle().format == BundleFormat::vst3 ? "VST3" : "LV2");
-    EXPECT_EQ (description->version, "1.2.2");
+    if (bundle().format == BundleFormat::vst3)
+    {
+        EXPECT_EQ (description->version, "1.2.2") << "JUCE's LV2 host reads no version";
+    }
     EXPECT_FALSE (description->manufacturerName.isEmpty());
     EXPECT_FALSE (description->isInstrument);
     EXPECT_EQ (description->numInputChannels, bundle().channels);
@@ -253,6 +256,10 @@ TEST_P (Torture, EveryParameterValueRoundTripsThroughItsText)
 
     for (auto* parameter : instance->getParameters())
     {
+        // JUCE's LV2 host makes a bypass of its own from the plug-in's "enabled" port.
+        if (bundle().format == BundleFormat::lv2 && parameter == instance->getBypassParameter())
+            continue;
+
         SCOPED_TRACE (parameter->getName (1024).toStdString());
         const auto steps = parameter->getNumSteps();
         ASSERT_GE (steps, 2);
@@ -304,6 +311,14 @@ TEST_P (Torture, RandomParameterValuesSurviveTheSavedStateExactly)
         const auto restoring = load();
         ASSERT_NE (restoring, nullptr);
         restoring->setStateInformation (saved.getData(), (int) saved.getSize());
+
+        // An LV2 host hears of the plug-in's parameter values through its output port, as it runs.
+        if (bundle().format == BundleFormat::lv2)
+        {
+            restoring->prepareToPlay (48000.0, 512);
+            auto noise = noiseFor (*restoring);
+            restoring->processBlock (noise.refill (512), noise.midi);
+        }
 
         juce::StringArray restoredTexts;
         for (auto* parameter : restoring->getParameters())
