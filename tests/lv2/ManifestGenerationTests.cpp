@@ -10,13 +10,33 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <sys/prctl.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
 const char* const companionDevices[] { "From BM Talkback", "To BM Talkback", "From BM", "To BM" };
+
+// The programs of the processes that this process adopted (running or ended), as /proc names
+// them; JUCE's windowing asks gsettings for the desktop's theme and may leave it running.
+juce::StringArray adoptedPrograms()
+{
+    juce::StringArray programs;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        // "<pid> (<program>) <state> <parent pid> ..."
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        const auto program = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
+        const auto parent =
+            stat.fromLastOccurrenceOf (")", false, false).trim().fromFirstOccurrenceOf (" ", false, false).getIntValue();
+
+        if (parent == getpid() && program != "gsettings")
+            programs.add (program);
+    }
+
+    return programs;
+}
 
 class ManifestGeneration : public RealClockDevicesTest, public testing::WithParamInterface<Lv2Bundle>
 {
@@ -54,11 +74,8 @@ TEST_P (ManifestGeneration, WritesTheDescriptionsWithoutOpeningADeviceOrStarting
     for (const auto* device : companionDevices)
         EXPECT_TRUE (VirtualDevices::clientsOf (device).empty()) << device << " was opened";
 
-    int status = 0;
-    errno = 0;
-    const auto orphan = waitpid (-1, &status, WNOHANG);
-    EXPECT_TRUE (orphan == -1 && errno == ECHILD)
-        << "a process (a flusher) was left behind, " << (orphan == 0 ? "still running" : "ended since");
+    const auto adopted = adoptedPrograms();
+    EXPECT_TRUE (adopted.isEmpty()) << "left behind: " << adopted.joinIntoString (", ");
 
     const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString();
     EXPECT_TRUE (manifest.contains ("<" + juce::String (GetParam().uri) + ">")) << manifest;
