@@ -37,6 +37,7 @@ bool DeviceLink::acceptOpenResult (const juce::String& errorText)
 
     deviceManager.addAudioCallback (&callback);
     deviceConnected = true;
+    everConnected = true;
     return true;
 }
 

@@ -50,6 +50,7 @@ public:
     const int deviceChannels;
 
     std::atomic<bool> deviceConnected { false };
+    std::atomic<bool> everConnected { false }; // the device was open at some time
     StatusMessage statusMessage;
     int currentBlockSize = 1024; // host block size the device buffer was last set to
 

@@ -9,9 +9,12 @@
 # target's properties BM_SENDS_TO_DEVICE, BM_TAKES_FROM_DEVICE, BM_TOGGLE and BM_CHANNELS.
 
 include("${CMAKE_CURRENT_LIST_DIR}/JuceVst3Wrapper.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/JuceLv2Wrapper.cmake")
 
 set(BM_VST3_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/vst3" CACHE PATH
     "Where the VST3 bundles are installed (relative paths are under the install prefix)")
+set(BM_LV2_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/lv2" CACHE PATH
+    "Where the LV2 bundles are installed (relative paths are under the install prefix)")
 set(BM_AAX_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/brindlemoor/aax" CACHE PATH
     "Where the stand-in format's bundles are installed (relative paths are under the install prefix)")
 
@@ -29,7 +32,7 @@ endfunction()
 function(bm_add_plugin target)
     set(settings NAME CODE CHANNELS STATE_ID PROCESSOR TO_DEVICE FROM_DEVICE DEVICE_CHANNELS TOGGLE
                  DEVICE_RETRY FIRST_OPENING INCOMPATIBLE_BLOCKS FLUSHER)
-    cmake_parse_arguments(BM "" "${settings}" "FORMATS" ${ARGN})
+    cmake_parse_arguments(BM "" "${settings};LV2_URI" "FORMATS" ${ARGN})
     foreach(setting IN LISTS settings)
         if(NOT DEFINED BM_${setting})
             message(FATAL_ERROR "${target}: ${setting} missing from its row of the plug-in table")
@@ -37,11 +40,14 @@ function(bm_add_plugin target)
     endforeach()
 
     set(juce_formats ${BM_FORMATS})
-    list(FILTER juce_formats INCLUDE REGEX "^VST3$")
+    list(FILTER juce_formats INCLUDE REGEX "^(VST3|LV2)$")
     set(other_formats ${BM_FORMATS})
-    list(REMOVE_ITEM other_formats VST3 AAX)
+    list(REMOVE_ITEM other_formats VST3 LV2 AAX)
     if(other_formats OR NOT BM_FORMATS)
-        message(FATAL_ERROR "${target}: FORMATS must be VST3 and/or AAX")
+        message(FATAL_ERROR "${target}: FORMATS must be among VST3, LV2 and AAX")
+    endif()
+    if("LV2" IN_LIST BM_FORMATS AND NOT BM_LV2_URI)
+        message(FATAL_ERROR "${target}: LV2 needs the plug-in's LV2_URI in its row")
     endif()
 
     _bm_require_choice(${target} CHANNELS "${BM_CHANNELS}" mono stereo)
@@ -127,11 +133,15 @@ function(bm_add_plugin target)
         BM_SENDS_TO_DEVICE ${sends}
         BM_TAKES_FROM_DEVICE ${takes}
         BM_TOGGLE ${BM_TOGGLE}
-        BM_CHANNELS ${bm_channel_count})
+        BM_CHANNELS ${bm_channel_count}
+        BM_LV2_URI "${BM_LV2_URI}")
     set_property(GLOBAL APPEND PROPERTY BM_PLUGIN_TARGETS ${target})
 
     if("VST3" IN_LIST BM_FORMATS)
         _bm_add_vst3_bundle(${target} "${BM_NAME}")
+    endif()
+    if("LV2" IN_LIST BM_FORMATS)
+        _bm_add_lv2_bundle(${target} "${BM_NAME}" "${BM_LV2_URI}")
     endif()
     if("AAX" IN_LIST BM_FORMATS)
         _bm_add_aax_bundle(${target} "${BM_NAME}")
@@ -155,6 +165,23 @@ function(_bm_add_vst3_bundle target name)
         COMPONENT vst3)
 endfunction()
 
+# The bundle <name>.lv2: the library, and the manifest, dsp and ui descriptions that JUCE's
+# helper writes beside it after the link by loading the library (an instance created and
+# destroyed, its device never opened).
+function(_bm_add_lv2_bundle target name uri)
+    # Debian's JUCE gives the wrapper a URI of its own (the plug-in's name) before it reads the
+    # one juce_add_plugin writes: the wrapper's compile is given the plug-in's URI directly.
+    target_compile_definitions(${target}_LV2 PRIVATE JucePlugin_LV2URI="${uri}")
+    set_target_properties(${target}_LV2 PROPERTIES PREFIX "")
+    bm_use_patched_lv2_wrapper(${target}_LV2)
+    _bm_export_only(${target}_LV2 "${PROJECT_SOURCE_DIR}/cmake/lv2.exports")
+    set(bundle "$<TARGET_FILE_DIR:${target}_LV2>")
+    set(destination "${BM_LV2_INSTALL_DIR}/${name}.lv2")
+    install(TARGETS ${target}_LV2 LIBRARY DESTINATION "${destination}" COMPONENT lv2)
+    install(FILES "${bundle}/manifest.ttl" "${bundle}/dsp.ttl" "${bundle}/ui.ttl" DESTINATION "${destination}"
+            COMPONENT lv2)
+endfunction()
+
 # The stand-in bundle <name>.aaxplugin: the shared entry points plus this plug-in's description
 # and processor.
 function(_bm_add_aax_bundle target name)
@@ -176,12 +203,17 @@ function(_bm_add_aax_bundle target name)
 endfunction()
 
 # bm_target_bundle_paths(<target>): <target> (a test) is told where every plug-in's bundles are,
-# as BM_VST3_<plug-in target> and BM_AAX_<plug-in target> (paths of the shared libraries), and
-# is built after them.
+# as BM_VST3_<plug-in target>, BM_LV2_<plug-in target> and BM_AAX_<plug-in target> (paths of the
+# shared libraries), and each plug-in's LV2 URI as BM_LV2_URI_<plug-in target>; it is built after
+# the bundles.
 function(bm_target_bundle_paths target)
     get_property(plugins GLOBAL PROPERTY BM_PLUGIN_TARGETS)
     foreach(plugin IN LISTS plugins)
-        foreach(format IN ITEMS VST3 AAX)
+        get_target_property(uri ${plugin} BM_LV2_URI)
+        if(uri)
+            target_compile_definitions(${target} PRIVATE BM_LV2_URI_${plugin}="${uri}")
+        endif()
+        foreach(format IN ITEMS VST3 LV2 AAX)
             if(TARGET ${plugin}_${format})
                 target_compile_definitions(${target} PRIVATE BM_${format}_${plugin}="$<TARGET_FILE:${plugin}_${format}>")
                 add_dependencies(${target} ${plugin}_${format})

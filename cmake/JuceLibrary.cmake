@@ -50,7 +50,9 @@ endfunction()
 
 bm_add_juce_library(bm_juce)
 
-# bm_add_juce_host_library() declares bm_juce_host, the same library with JUCE's VST3 host, for
+set(BM_JUCE_HOST_DEFINITIONS JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1)
+
+# bm_add_juce_host_library() declares bm_juce_host, the same library with JUCE's VST3 and LV2 hosts, for
 # the programs that load the bundles (tests and the demonstration), never for a plug-in. Only
 # the processors module reads the host setting, so bm_juce_host compiles that module again and
 # shares every other module's objects with bm_juce.
@@ -61,7 +63,7 @@ function(bm_add_juce_host_library)
     get_target_property(processors_sources juce::juce_audio_processors INTERFACE_SOURCES)
     add_library(bm_juce_host_processors OBJECT EXCLUDE_FROM_ALL ${processors_sources})
     target_compile_definitions(bm_juce_host_processors PRIVATE
-        $<TARGET_PROPERTY:bm_juce,COMPILE_DEFINITIONS> JUCE_PLUGINHOST_VST3=1)
+        $<TARGET_PROPERTY:bm_juce,COMPILE_DEFINITIONS> ${BM_JUCE_HOST_DEFINITIONS})
     target_include_directories(bm_juce_host_processors PRIVATE $<TARGET_PROPERTY:bm_juce,INCLUDE_DIRECTORIES>)
     target_link_libraries(bm_juce_host_processors PRIVATE juce::juce_recommended_config_flags)
     set_target_properties(bm_juce_host_processors PROPERTIES
@@ -80,5 +82,5 @@ function(bm_add_juce_host_library)
         PUBLIC juce::juce_recommended_config_flags juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_include_directories(bm_juce_host INTERFACE $<TARGET_PROPERTY:bm_juce,INTERFACE_INCLUDE_DIRECTORIES>)
     target_compile_definitions(bm_juce_host INTERFACE
-        $<TARGET_PROPERTY:bm_juce,INTERFACE_COMPILE_DEFINITIONS> JUCE_PLUGINHOST_VST3=1)
+        $<TARGET_PROPERTY:bm_juce,INTERFACE_COMPILE_DEFINITIONS> ${BM_JUCE_HOST_DEFINITIONS})
 endfunction()

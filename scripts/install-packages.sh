@@ -7,7 +7,7 @@ packages=(
     juce-modules-source fonts-open-sans
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
-    ardour
+    ardour lilv-utils jalv jackd2 liblilv-dev
 )
 
 missing=()

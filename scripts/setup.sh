@@ -2,8 +2,8 @@
 # The first command on a fresh machine. For this user, without root except for apt-get:
 #   1. installs every package the suite needs (Debian names, scripts/install-packages.sh);
 #   2. builds the suite in Release and installs it (scripts/install.sh): the VST3 bundles into
-#      ~/.vst3, the flushers BMtbFlush and BMsFlush and the stand-in bundles into
-#      ~/.local/lib/brindlemoor, bmdev and bm_demo into ~/.local/bin;
+#      ~/.vst3, the LV2 bundles into ~/.lv2, the flushers BMtbFlush and BMsFlush and the stand-in
+#      bundles into ~/.local/lib/brindlemoor, bmdev and bm_demo into ~/.local/bin;
 #   3. installs the four virtual devices (bmdev install);
 #   4. runs the demonstration (bm_demo): audio through the installed plug-ins and back.
 # Running it again redoes only what changed. --no-demo stops after step 3; --prefix DIR installs

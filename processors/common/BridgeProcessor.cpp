@@ -43,7 +43,9 @@ void BridgeProcessor::tearDown()
     counter.release();
     close();
 
-    if (flusherProgram.isNotEmpty())
+    // An instance whose device never opened left no audio behind to flush: a host's throwaway
+    // instance, or the build reading the plug-in's description, starts no flusher.
+    if (flusherProgram.isNotEmpty() && everConnected)
         FlusherLaunch::launch (flusherFolder, flusherProgram);
 }
 

@@ -1,7 +1,9 @@
-// Brindlemoor Talkback in a real DAW: Ardour 7 without a window, a mono track with Ardour's 1 kHz
-// sine generator and the plug-in, the transport rolling, and the companion (bmdev record on
-// "To BM Talkback") hearing what the plug-in sends. The plug-in's parameters are read and set
-// from Ardour's Lua as a session script would.
+// Brindlemoor Talkback in a real DAW, as VST3 and as LV2: Ardour 7 without a window, a mono track
+// with Ardour's 1 kHz sine generator and the plug-in, the transport stopped and rolling, and the
+// companion (bmdev record on "To BM Talkback") hearing what the plug-in sends. The VST3's
+// parameters are read and set from Ardour's Lua as a session script would (an LV2's are
+// properties, which Ardour's Lua leaves alone: its auto-mute stays on, so its tone is heard while
+// the transport is stopped).
 
 #include "ArdourRun.h"
 #include "SignalAnalysis.h"
@@ -43,7 +45,7 @@ Recording readRecording (const std::filesystem::path& file)
     return recording;
 }
 
-class TalkbackInArdour : public testing::Test
+class TalkbackInArdour : public testing::TestWithParam<ArdourRun::Format>
 {
 protected:
     void SetUp() override
@@ -54,7 +56,7 @@ protected:
         if (! luaSession.has_value() || ! scanner.has_value())
             GTEST_SKIP() << "Ardour 7 is not installed (Debian package 'ardour'; scripts/install-packages.sh installs it)";
 
-        run = &ArdourRun::once (*luaSession, *scanner);
+        run = &ArdourRun::once (GetParam(), *luaSession, *scanner);
         ASSERT_EQ (run->reports ("error").size(), 0u) << run->output;
         ASSERT_EQ (run->reports ("done").size(), 1u) << "the session did not run to its end:\n" << run->output;
     }
@@ -74,7 +76,7 @@ protected:
     const ArdourRun* run = nullptr;
 };
 
-TEST_F (TalkbackInArdour, IsInsertedOnTheTrackAndRollsWithTheTransport)
+TEST_P (TalkbackInArdour, IsInsertedOnTheTrackAndRollsWithTheTransport)
 {
     const auto inserted = run->reports ("inserted");
     ASSERT_EQ (inserted.size(), 1u);
@@ -85,7 +87,11 @@ TEST_F (TalkbackInArdour, IsInsertedOnTheTrackAndRollsWithTheTransport)
     EXPECT_EQ (rolling[0].at (0), "true");
 }
 
-TEST_F (TalkbackInArdour, ShowsItsParametersToArdourAndTakesNewValues)
+// Parameters that Ardour's Lua reaches: the VST3's.
+class TalkbackParametersInArdour : public TalkbackInArdour
+{};
+
+TEST_P (TalkbackParametersInArdour, ShowsItsParametersToArdourAndTakesNewValues)
 {
     // Printed once after insertion and once at the end: index, name, value as Ardour holds it.
     const auto parameters = run->reports ("parameter");
@@ -114,14 +120,14 @@ TEST_F (TalkbackInArdour, ShowsItsParametersToArdourAndTakesNewValues)
         EXPECT_EQ (set.at (1), "true") << "setting parameter " << set.at (0);
 }
 
-TEST_F (TalkbackInArdour, AutoMuteKeepsTheCompanionSilentWhileTheTransportRolls)
+TEST_P (TalkbackInArdour, AutoMuteKeepsTheCompanionSilentWhileTheTransportRolls)
 {
     const auto recording = steadyPart ("automuted");
     ASSERT_TRUE (recording.read) << run->output;
     EXPECT_LT (SignalAnalysis::peakDb (recording.left.data(), (int) recording.left.size()), -90.0);
 }
 
-TEST_F (TalkbackInArdour, ToneReachesTheCompanionAtItsLevelOnceAutoMuteIsOff)
+TEST_P (TalkbackInArdour, ToneReachesTheCompanionAtItsLevelWhenNotMuted)
 {
     const auto recording = steadyPart ("tone");
     ASSERT_TRUE (recording.read) << run->output;
@@ -148,4 +154,12 @@ TEST_F (TalkbackInArdour, ToneReachesTheCompanionAtItsLevelOnceAutoMuteIsOff)
     EXPECT_GE (toneBlocks, blocks * 3 / 4) << "10 ms blocks with the 1 kHz tone at " << toneDb << " dBFS";
 }
 
+std::string formatName (const testing::TestParamInfo<ArdourRun::Format>& info)
+{
+    return info.param == ArdourRun::Format::vst3 ? "Vst3" : "Lv2";
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, TalkbackInArdour, testing::Values (ArdourRun::Format::vst3, ArdourRun::Format::lv2),
+                          formatName);
+INSTANTIATE_TEST_SUITE_P (Formats, TalkbackParametersInArdour, testing::Values (ArdourRun::Format::vst3), formatName);
 } // namespace

@@ -2,10 +2,13 @@
 -- Ardour's own sine generator before it, the transport rolling, and the companion (bmdev)
 -- recording what arrives at "To BM Talkback". Lines for the test start with "BM|".
 -- Environment: BM_ARDOUR_SESSION (new session folder), BM_BMDEV (the tool), BM_ARDOUR_OUT
--- (where the recordings go).
+-- (where the recordings go), BM_ARDOUR_PLUGIN_TYPE (VST3 or LV2) and BM_ARDOUR_PLUGIN (the
+-- plug-in's name, or its URI for LV2).
 local sessionDir = assert (os.getenv ("BM_ARDOUR_SESSION"))
 local bmdev = assert (os.getenv ("BM_BMDEV"))
 local outDir = assert (os.getenv ("BM_ARDOUR_OUT"))
+local pluginType = assert (os.getenv ("BM_ARDOUR_PLUGIN_TYPE"))
+local pluginId = assert (os.getenv ("BM_ARDOUR_PLUGIN"))
 
 local function report (...)
 	print ("BM|" .. table.concat ({ ... }, "|"))
@@ -56,28 +59,40 @@ ARDOUR.LuaAPI.set_processor_param (tone, 0, 1000) -- Hz
 ARDOUR.LuaAPI.set_processor_param (tone, 1, -12)  -- dB
 track:add_processor_by_index (tone, 0, nil, true)
 
-local talkback = ARDOUR.LuaAPI.new_plugin (Session, "Brindlemoor Talkback", ARDOUR.PluginType.VST3, "")
-if talkback:isnil () then fail ("Brindlemoor Talkback not found among Ardour's VST3 plug-ins") end
+local talkback = ARDOUR.LuaAPI.new_plugin (Session, pluginId, ARDOUR.PluginType[pluginType], "")
+if talkback:isnil () then fail (pluginId .. " not found among Ardour's " .. pluginType .. " plug-ins") end
 if track:add_processor_by_index (talkback, 1, nil, true) ~= 0 then fail ("the track refused the plug-in") end
 report ("inserted", talkback:display_name ())
 parameters (talkback)
 
-Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
-wait (1.5)
-report ("rolling", tostring (Session:transport_rolling ()))
+if pluginType == "LV2" then
+	-- An LV2 plug-in's parameters are properties, which Ardour's Lua does not set: auto-mute
+	-- stays on, and it silences the talkback only while the transport rolls.
+	wait (1.0)
+	record ("tone", 2)
 
--- Auto-mute is on by default: while the transport rolls the companion hears nothing.
-record ("automuted", 1.5)
+	Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+	wait (1.5)
+	report ("rolling", tostring (Session:transport_rolling ()))
+	record ("automuted", 1.5)
+else
+	Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+	wait (1.5)
+	report ("rolling", tostring (Session:transport_rolling ()))
 
--- Auto-mute off from Ardour: the tone flows once the bridge has primed.
-set (talkback, 0, 0)
-wait (1.0)
-record ("tone", 2)
+	-- Auto-mute is on by default: while the transport rolls the companion hears nothing.
+	record ("automuted", 1.5)
 
--- The input trim from Ardour: -6 dB (normalised: 24 of 30 dB up). The processor takes a trim
--- from the host when it is next prepared, or at once from its open window; here Ardour holds it.
-set (talkback, 1, 0.8)
-wait (0.2)
+	-- Auto-mute off from Ardour: the tone flows once the bridge has primed.
+	set (talkback, 0, 0)
+	wait (1.0)
+	record ("tone", 2)
+
+	-- The input trim from Ardour: -6 dB (normalised: 24 of 30 dB up). The processor takes a trim
+	-- from the host when it is next prepared, or at once from its open window; here Ardour holds it.
+	set (talkback, 1, 0.8)
+	wait (0.2)
+end
 
 parameters (talkback)
 Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)

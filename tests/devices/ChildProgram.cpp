@@ -7,11 +7,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
 
-ChildProgram::ChildProgram (const juce::StringArray& commandLine, const juce::File& outputFolder)
+ChildProgram::ChildProgram (const juce::StringArray& commandLine, const juce::File& outputFolder, Input input)
 {
     static std::atomic<int> serial { 0 };
     const auto stem = "child-" + juce::String (++serial);
@@ -22,6 +23,13 @@ ChildProgram::ChildProgram (const juce::StringArray& commandLine, const juce::Fi
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 1, outputFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen (&actions, 2, errorFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    int inputPipe[2] { -1, -1 };
+    if (input == Input::heldOpen && pipe2 (inputPipe, O_CLOEXEC) == 0)
+    {
+        posix_spawn_file_actions_adddup2 (&actions, inputPipe[0], 0);
+        inputToChild = inputPipe[1];
+    }
 
     std::vector<std::string> words;
 
@@ -39,15 +47,28 @@ ChildProgram::ChildProgram (const juce::StringArray& commandLine, const juce::Fi
         processId = -1;
 
     posix_spawn_file_actions_destroy (&actions);
+
+    if (inputPipe[0] >= 0)
+        close (inputPipe[0]);
 }
 
 ChildProgram::~ChildProgram()
 {
+    closeInput();
+
     if (processId > 0 && ! ended)
     {
         kill (processId, SIGKILL);
         waitpid (processId, nullptr, 0);
     }
+}
+
+void ChildProgram::closeInput()
+{
+    if (inputToChild >= 0)
+        close (inputToChild);
+
+    inputToChild = -1;
 }
 
 void ChildProgram::interrupt()

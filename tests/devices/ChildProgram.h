@@ -9,13 +9,20 @@
 class ChildProgram
 {
 public:
-    ChildProgram (const juce::StringArray& commandLine, const juce::File& outputFolder);
+    enum class Input
+    {
+        inherited,
+        heldOpen // a pipe that stays open until closeInput(), for programs that end at end of input
+    };
+
+    ChildProgram (const juce::StringArray& commandLine, const juce::File& outputFolder, Input input = Input::inherited);
     ~ChildProgram(); // ends a child still running
 
     ChildProgram (const ChildProgram&) = delete;
     ChildProgram& operator= (const ChildProgram&) = delete;
 
-    void interrupt(); // as Ctrl-C does
+    void interrupt();  // as Ctrl-C does
+    void closeInput(); // as Ctrl-D does, with Input::heldOpen
 
     // Waits for the child to end; its exit status, or -1 after the time-out (then it is killed).
     int waitForExit (int timeoutMs = 30000);
@@ -26,6 +33,7 @@ public:
 private:
     juce::File outputFile, errorFile;
     pid_t processId = -1;
+    int inputToChild = -1;
     bool ended = false;
     int exitStatus = -1;
 };

@@ -1,9 +1,12 @@
-// Closing a plug-in hands its flusher to the shell, and the flusher silences the device
-// that the plug-in fed: nothing of its last audio keeps sounding at the companion's side.
+// Closing a plug-in that had its device open hands its flusher to the shell, and the flusher
+// silences the device that the plug-in fed: nothing of its last audio keeps sounding at the
+// companion's side. An instance that never opened its device starts none.
 
 #include "DeviceTestSupport.h"
 #include "ShellCommandLog.h"
 #include "StaleAudio.h"
+
+#include "ThisPluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,14 +36,25 @@ const std::vector<Expected> suite {
 class ProcessorClosing : public RealClockDevicesTest
 {};
 
+const Expected* expectedFor (const juce::AudioProcessor& processor)
+{
+    for (auto& e : suite)
+        if (processor.getName() == e.plugin)
+            return &e;
+    return nullptr;
+}
+
 TEST_F (ProcessorClosing, StartsItsFlusherWhichSilencesItsDevice)
 {
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-    const Expected* expected = nullptr;
-    for (auto& e : suite)
-        if (processor->getName() == e.plugin)
-            expected = &e;
+    std::unique_ptr<ThisPluginProcessor> processor (dynamic_cast<ThisPluginProcessor*> (createPluginFilter()));
+    ASSERT_NE (processor, nullptr);
+    const auto* expected = expectedFor (*processor);
     ASSERT_NE (expected, nullptr) << processor->getName();
+
+    // The device was open; it has gone quiet since (as when it failed), leaving audio behind.
+    processor->prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (processor->deviceConnected);
+    processor->close();
 
     if (expected->flushedDevice != nullptr)
     {
@@ -70,5 +84,18 @@ TEST_F (ProcessorClosing, StartsItsFlusherWhichSilencesItsDevice)
         peak = StaleAudio::peakHeard (expected->flushedDevice, 250ms);
 
     EXPECT_EQ (peak, 0.0f) << "the flusher silenced " << expected->flushedDevice;
+}
+
+// A host's throwaway instance, or the build reading the plug-in's description: a flusher now
+// would cut into the audio of the live instance beside it.
+TEST_F (ProcessorClosing, NeverOpenedInstanceStartsNoFlusher)
+{
+    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+    ASSERT_NE (expectedFor (*processor), nullptr) << processor->getName();
+
+    ShellCommandLog::clear();
+    ShellCommandLog::runCommands (true);
+    processor.reset();
+    EXPECT_TRUE (ShellCommandLog::commands().empty());
 }
 } // namespace

@@ -26,6 +26,7 @@ std::ostream& operator<< (std::ostream& os, const Bundle& bundle)
 }
 
 const std::set<std::string> vst3EntryPoints { "GetPluginFactory", "ModuleEntry", "ModuleExit" };
+const std::set<std::string> lv2EntryPoints { "lv2_descriptor", "lv2ui_descriptor" };
 const std::set<std::string> aaxEntryPoints { "ACFCanUnloadNow",      "ACFGetClassFactory",   "ACFGetSDKVersion",
                                              "ACFRegisterComponent", "ACFRegisterPlugin",    "ACFShutdown",
                                              "ACFStartup",           "GetEffectDescriptions" };
@@ -36,6 +37,11 @@ const Bundle bundles[] {
     { "Brindlemoor Send VST3", BM_VST3_BrindlemoorSend, vst3EntryPoints },
     { "Brindlemoor Talkback Receive VST3", BM_VST3_BrindlemoorTalkbackReceive, vst3EntryPoints },
     { "Brindlemoor Talkback Send VST3", BM_VST3_BrindlemoorTalkbackSend, vst3EntryPoints },
+    { "Brindlemoor Talkback LV2", BM_LV2_BrindlemoorTalkback, lv2EntryPoints },
+    { "Brindlemoor Receive LV2", BM_LV2_BrindlemoorReceive, lv2EntryPoints },
+    { "Brindlemoor Send LV2", BM_LV2_BrindlemoorSend, lv2EntryPoints },
+    { "Brindlemoor Talkback Receive LV2", BM_LV2_BrindlemoorTalkbackReceive, lv2EntryPoints },
+    { "Brindlemoor Talkback Send LV2", BM_LV2_BrindlemoorTalkbackSend, lv2EntryPoints },
     { "Brindlemoor Send AAX", BM_AAX_BrindlemoorSend, aaxEntryPoints },
     { "Brindlemoor Talkback Receive AAX", BM_AAX_BrindlemoorTalkbackReceive, aaxEntryPoints },
     { "Brindlemoor Talkback Send AAX", BM_AAX_BrindlemoorTalkbackSend, aaxEntryPoints },

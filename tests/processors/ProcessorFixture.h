@@ -402,22 +402,35 @@ protected:
                 ASSERT_EQ (block.getSample (c, i), noise (c, i)) << "channel " << c << " at " << i;
     }
 
-    // Destroying an instance, prepared or never prepared, runs these shell commands.
+    // Destroying an instance that opened its device runs these shell commands; one that never
+    // opened it (never prepared, or its device missing) runs none.
     static void expectDestructionRuns (const std::vector<std::string>& expected)
     {
-        for (const auto prepared : { false, true })
+        enum class Life
         {
-            SCOPED_TRACE (prepared);
+            neverPrepared,
+            preparedWithoutItsDevice,
+            preparedWithItsDevice
+        };
+
+        for (const auto life : { Life::neverPrepared, Life::preparedWithoutItsDevice, Life::preparedWithItsDevice })
+        {
+            SCOPED_TRACE ((int) life);
+            if (life == Life::preparedWithoutItsDevice)
+                CompanionDevices::uninstall (pluginDevices);
+            else
+                CompanionDevices::install (pluginDevices);
+
             auto instance = createProcessor();
-            if (prepared)
+            if (life != Life::neverPrepared)
             {
                 prepareLikeAHost (*instance, 48000.0, 512);
-                ASSERT_TRUE (instance->deviceConnected);
+                ASSERT_EQ (instance->deviceConnected.load(), life == Life::preparedWithItsDevice);
             }
 
             ShellCommandLog::clear();
             instance.reset();
-            EXPECT_EQ (ShellCommandLog::commands(), expected);
+            EXPECT_EQ (ShellCommandLog::commands(), life == Life::preparedWithItsDevice ? expected : std::vector<std::string>());
         }
     }
 

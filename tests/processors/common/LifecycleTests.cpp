@@ -36,7 +36,7 @@ TEST_F (ProcessorFixture, OnlyTheFirstLiveInstanceWorksAndTheCountFollowsCreateA
     EXPECT_TRUE (next->onlyInstance) << "with all gone the next one is active";
 }
 
-TEST_F (ProcessorFixture, DestructionStartsThisPluginsFlusherOnceEvenWhenNeverPrepared)
+TEST_F (ProcessorFixture, DestructionStartsThisPluginsFlusherOnceWhenItsDeviceWasOpen)
 {
     const juce::String flusher (thisPlugin.flusherProgram);
     std::vector<std::string> expected;

@@ -1,17 +1,15 @@
-// What a strict validator and a busy DAW do to every VST3 bundle, through JUCE's own VST3
-// host: each case runs with the companion's devices installed and with none installed. With
+// What a strict validator and a busy DAW do to every VST3 and LV2 bundle, through JUCE's own
+// hosts: each case runs with the companion's devices installed and with none installed. With
 // none, every plug-in must hand the host's audio back untouched; with the devices, the
 // plug-ins that replace the host's audio may change it, but never into NaN, infinity or
 // denormals.
 
 #include "AllocationCounter.h"
 #include "DeviceNamespace.h"
-#include "HostedVst3.h"
+#include "HostedBundles.h"
 #include "MessagePump.h"
 #include "NoiseBlock.h"
 #include "TestDevices.h"
-#include "TestNames.h"
-#include "Vst3Bundles.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +27,29 @@ enum class Devices
 
 struct TortureRow
 {
-    Vst3Bundle bundle;
+    HostedBundle bundle;
     bool passesAudioOnWhenConnected; // the send plug-ins hand the host's audio on unchanged
 };
 
-const TortureRow tortureRows[] {
-    { vst3Bundles[0], false }, // Talkback
-    { vst3Bundles[1], false }, // Receive
-    { vst3Bundles[2], true },  // Send
-    { vst3Bundles[3], false }, // Talkback Receive
-    { vst3Bundles[4], true },  // Talkback Send
-};
+const std::vector<TortureRow>& tortureRows()
+{
+    static const auto rows = [] {
+        std::vector<TortureRow> all;
+
+        for (const auto& bundle : hostedBundles())
+        {
+            const juce::String name (bundle.name);
+            all.push_back ({ bundle, name == "Brindlemoor Send" || name == "Brindlemoor Talkback Send" });
+        }
+
+        return all;
+    }();
+    return rows;
+}
 
 std::ostream& operator<< (std::ostream& os, const TortureRow& row)
 {
-    return os << row.bundle.name;
+    return os << row.bundle;
 }
 std::ostream& operator<< (std::ostream& os, Devices devices)
 {
@@ -59,15 +65,16 @@ public:
 };
 
 const auto* const privateDevices = testing::AddGlobalTestEnvironment (new PrivateDevices);
+const auto* const lv2Home = testing::AddGlobalTestEnvironment (new PrivateLv2Home);
 
 constexpr double sampleRates[] { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
 constexpr int blockSizes[] { 16, 64, 100, 512, 1024, 2048, 4096 };
 constexpr int largestBlock = 4096;
 
-class Vst3Torture : public testing::TestWithParam<TortureCase>
+class Torture : public testing::TestWithParam<TortureCase>
 {
 protected:
-    const Vst3Bundle& bundle() const { return std::get<0> (GetParam()).bundle; }
+    const HostedBundle& bundle() const { return std::get<0> (GetParam()).bundle; }
     bool devicesInstalled() const { return std::get<1> (GetParam()) == Devices::installed; }
     bool mustPassAudioUntouched() const { return ! devicesInstalled() || std::get<0> (GetParam()).passesAudioOnWhenConnected; }
 
@@ -86,7 +93,7 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> load (double rate = 48000.0, int blockSize = 512)
     {
         juce::String error;
-        auto instance = HostedVst3::load (format, juce::File (bundle().library), rate, blockSize, error);
+        auto instance = host.load (bundle(), rate, blockSize, error);
         EXPECT_NE (instance, nullptr) << error;
         return instance;
     }
@@ -118,27 +125,28 @@ protected:
         return ! HasFailure();
     }
 
-    juce::VST3PluginFormat format;
+    BundleHost host;
 };
 
-TEST_P (Vst3Torture, OpensAndClosesColdAndWarmRepeatedly)
+TEST_P (Torture, OpensAndClosesColdAndWarmRepeatedly)
 {
     for (auto cold = 0; cold < 3; ++cold)
     {
-        juce::VST3PluginFormat freshFormat;
+        BundleHost freshHost;
         juce::String error;
-        const auto description = HostedVst3::describe (freshFormat, juce::File (bundle().library), error);
+        const auto description = freshHost.describe (bundle(), error);
         ASSERT_NE (description, nullptr) << error;
-        ASSERT_NE (freshFormat.createInstanceFromDescription (*description, 48000.0, 512, error), nullptr) << error;
+        ASSERT_NE (freshHost.formatOf (bundle()).createInstanceFromDescription (*description, 48000.0, 512, error), nullptr)
+            << error;
     }
 
     juce::String error;
-    const auto description = HostedVst3::describe (format, juce::File (bundle().library), error);
+    const auto description = host.describe (bundle(), error);
     ASSERT_NE (description, nullptr) << error;
 
     for (auto warm = 0; warm < 8; ++warm)
     {
-        auto instance = format.createInstanceFromDescription (*description, 48000.0, 512, error);
+        auto instance = host.formatOf (bundle()).createInstanceFromDescription (*description, 48000.0, 512, error);
         ASSERT_NE (instance, nullptr) << error;
         instance->prepareToPlay (48000.0, 512);
         auto noise = noiseFor (*instance);
@@ -150,15 +158,18 @@ TEST_P (Vst3Torture, OpensAndClosesColdAndWarmRepeatedly)
     }
 }
 
-TEST_P (Vst3Torture, DescribesItselfAsAnEffectOfItsOwnLayout)
+TEST_P (Torture, DescribesItselfAsAnEffectOfItsOwnLayout)
 {
     juce::String error;
-    const auto description = HostedVst3::describe (format, juce::File (bundle().library), error);
+    const auto description = host.describe (bundle(), error);
     ASSERT_NE (description, nullptr) << error;
 
     EXPECT_EQ (description->name, bundle().name);
-    EXPECT_EQ (description->pluginFormatName, "VST3");
-    EXPECT_EQ (description->version, "1.2.2");
+    EXPECT_EQ (description->pluginFormatName, bundle().format == BundleFormat::vst3 ? "VST3" : "LV2");
+    if (bundle().format == BundleFormat::vst3)
+    {
+        EXPECT_EQ (description->version, "1.2.2") << "JUCE's LV2 host reads no version";
+    }
     EXPECT_FALSE (description->manufacturerName.isEmpty());
     EXPECT_FALSE (description->isInstrument);
     EXPECT_EQ (description->numInputChannels, bundle().channels);
@@ -172,7 +183,7 @@ TEST_P (Vst3Torture, DescribesItselfAsAnEffectOfItsOwnLayout)
     EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
 }
 
-TEST_P (Vst3Torture, EveryProgramCanBeChosenWhileAudioRuns)
+TEST_P (Torture, EveryProgramCanBeChosenWhileAudioRuns)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -194,7 +205,7 @@ TEST_P (Vst3Torture, EveryProgramCanBeChosenWhileAudioRuns)
     ASSERT_TRUE (processNoise (*instance, noise, 512, "after an unknown program"));
 }
 
-TEST_P (Vst3Torture, EditorOpensAndClosesWhileAudioRuns)
+TEST_P (Torture, EditorOpensAndClosesWhileAudioRuns)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -238,13 +249,17 @@ TEST_P (Vst3Torture, EditorOpensAndClosesWhileAudioRuns)
     EXPECT_TRUE (clean.load()) << "NaN, infinity or denormal out while the editor was open";
 }
 
-TEST_P (Vst3Torture, EveryParameterValueRoundTripsThroughItsText)
+TEST_P (Torture, EveryParameterValueRoundTripsThroughItsText)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
 
     for (auto* parameter : instance->getParameters())
     {
+        // JUCE's LV2 host makes a bypass of its own from the plug-in's "enabled" port.
+        if (bundle().format == BundleFormat::lv2 && parameter == instance->getBypassParameter())
+            continue;
+
         SCOPED_TRACE (parameter->getName (1024).toStdString());
         const auto steps = parameter->getNumSteps();
         ASSERT_GE (steps, 2);
@@ -268,7 +283,7 @@ TEST_P (Vst3Torture, EveryParameterValueRoundTripsThroughItsText)
     }
 }
 
-TEST_P (Vst3Torture, RandomParameterValuesSurviveTheSavedStateExactly)
+TEST_P (Torture, RandomParameterValuesSurviveTheSavedStateExactly)
 {
     juce::Random random (0xface);
 
@@ -297,6 +312,14 @@ TEST_P (Vst3Torture, RandomParameterValuesSurviveTheSavedStateExactly)
         ASSERT_NE (restoring, nullptr);
         restoring->setStateInformation (saved.getData(), (int) saved.getSize());
 
+        // An LV2 host hears of the plug-in's parameter values through its output port, as it runs.
+        if (bundle().format == BundleFormat::lv2)
+        {
+            restoring->prepareToPlay (48000.0, 512);
+            auto noise = noiseFor (*restoring);
+            restoring->processBlock (noise.refill (512), noise.midi);
+        }
+
         juce::StringArray restoredTexts;
         for (auto* parameter : restoring->getParameters())
             restoredTexts.add (parameter->getCurrentValueAsText());
@@ -308,7 +331,7 @@ TEST_P (Vst3Torture, RandomParameterValuesSurviveTheSavedStateExactly)
     }
 }
 
-TEST_P (Vst3Torture, NoiseAtEveryRateAndBlockSizeComesOutClean)
+TEST_P (Torture, NoiseAtEveryRateAndBlockSizeComesOutClean)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -330,7 +353,7 @@ TEST_P (Vst3Torture, NoiseAtEveryRateAndBlockSizeComesOutClean)
         }
 }
 
-TEST_P (Vst3Torture, AutomationIn32SampleSubBlocksComesOutClean)
+TEST_P (Torture, AutomationIn32SampleSubBlocksComesOutClean)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -349,7 +372,7 @@ TEST_P (Vst3Torture, AutomationIn32SampleSubBlocksComesOutClean)
     }
 }
 
-TEST_P (Vst3Torture, SampleRateChangesWithoutReleaseComeOutClean)
+TEST_P (Torture, SampleRateChangesWithoutReleaseComeOutClean)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -365,7 +388,7 @@ TEST_P (Vst3Torture, SampleRateChangesWithoutReleaseComeOutClean)
     }
 }
 
-TEST_P (Vst3Torture, FuzzedParameterValuesComeOutClean)
+TEST_P (Torture, FuzzedParameterValuesComeOutClean)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -390,7 +413,7 @@ TEST_P (Vst3Torture, FuzzedParameterValuesComeOutClean)
 
 // VST3 wants state calls on the message thread; a DAW makes them there while its audio
 // thread goes on processing.
-TEST_P (Vst3Torture, StateCallsWhileAudioRunsOnItsOwnThread)
+TEST_P (Torture, StateCallsWhileAudioRunsOnItsOwnThread)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -434,7 +457,7 @@ TEST_P (Vst3Torture, StateCallsWhileAudioRunsOnItsOwnThread)
     }
 }
 
-TEST_P (Vst3Torture, DisabledAndReenabledBusesComeOutClean)
+TEST_P (Torture, DisabledAndReenabledBusesComeOutClean)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -481,7 +504,7 @@ TEST_P (Vst3Torture, DisabledAndReenabledBusesComeOutClean)
         ASSERT_TRUE (processNoise (*instance, noise, 512, "own layout again, block " + juce::String (b)));
 }
 
-TEST_P (Vst3Torture, AllocatesNothingAfterTheFirstBlockOfEachSize)
+TEST_P (Torture, AllocatesNothingAfterTheFirstBlockOfEachSize)
 {
     if (! AllocationGuard::isAvailable())
         GTEST_SKIP() << "the sanitizer's runtime owns the allocator";
@@ -520,11 +543,12 @@ TEST_P (Vst3Torture, AllocatesNothingAfterTheFirstBlockOfEachSize)
 
 std::string caseName (const testing::TestParamInfo<TortureCase>& info)
 {
-    return testNameOf (std::get<0> (info.param).bundle.name)
+    return caseNameOf (std::get<0> (info.param).bundle)
            + (std::get<1> (info.param) == Devices::installed ? "_DevicesInstalled" : "_NoDevices");
 }
 
-INSTANTIATE_TEST_SUITE_P (Bundles, Vst3Torture,
-                          testing::Combine (testing::ValuesIn (tortureRows), testing::Values (Devices::none, Devices::installed)),
+INSTANTIATE_TEST_SUITE_P (Bundles, Torture,
+                          testing::Combine (testing::ValuesIn (tortureRows()),
+                                            testing::Values (Devices::none, Devices::installed)),
                           caseName);
 } // namespace

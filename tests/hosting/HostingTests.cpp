@@ -1,10 +1,8 @@
-// Every VST3 bundle loaded by JUCE's own VST3 host, as a DAW would load it: what the host
+// Every VST3 and LV2 bundle loaded by JUCE's own hosts, as a DAW would load it: what the host
 // shows of the plug-in, the layouts it may apply, the state it saves, and audio blocks.
 
 #include "AllocationCounter.h"
-#include "HostedVst3.h"
-#include "TestNames.h"
-#include "Vst3Bundles.h"
+#include "HostedBundles.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,14 +23,13 @@ struct ParameterRow
 
 struct HostedPlugin
 {
-    Vst3Bundle bundle;
-    std::vector<ParameterRow> parameters; // the processor's, in order; the wrapper's bypass follows
-    int trimIndex;
+    HostedBundle bundle;
+    std::vector<ParameterRow> parameters; // the processor's, in order
 };
 
 std::ostream& operator<< (std::ostream& os, const HostedPlugin& plugin)
 {
-    return os << plugin.bundle.name;
+    return os << plugin.bundle;
 }
 
 const ParameterRow trim (const char* name)
@@ -50,13 +47,23 @@ const ParameterRow bypass {
 
 const std::vector<HostedPlugin>& hostedPlugins()
 {
-    static const std::vector<HostedPlugin> plugins {
-        { vst3Bundles[0], { autoMute, trim ("Input Gain"), trim ("Output Gain") }, 1 },
-        { vst3Bundles[1], { trim ("Input Gain"), bypass }, 0 },
-        { vst3Bundles[2], { trim ("Input Gain"), bypass }, 0 },
-        { vst3Bundles[3], { trim ("Input Gain"), autoMute }, 0 },
-        { vst3Bundles[4], { trim ("Input Gain"), autoMute }, 0 },
+    // Per plug-in, in the order of hostedBundles().
+    static const std::vector<std::vector<ParameterRow>> parameters {
+        { autoMute, trim ("Input Gain"), trim ("Output Gain") }, // Talkback
+        { trim ("Input Gain"), bypass },                         // Receive
+        { trim ("Input Gain"), bypass },                         // Send
+        { trim ("Input Gain"), autoMute },                       // Talkback Receive
+        { trim ("Input Gain"), autoMute },                       // Talkback Send
     };
+    static const auto plugins = [] {
+        std::vector<HostedPlugin> all;
+        const auto& bundles = hostedBundles();
+
+        for (size_t i = 0; i < bundles.size(); ++i)
+            all.push_back ({ bundles[i], parameters[i % parameters.size()] });
+
+        return all;
+    }();
     return plugins;
 }
 
@@ -71,14 +78,40 @@ private:
 };
 
 const auto* const juceHost = testing::AddGlobalTestEnvironment (new JuceHost);
+const auto* const lv2Home = testing::AddGlobalTestEnvironment (new PrivateLv2Home);
 
-class Vst3Hosting : public testing::TestWithParam<HostedPlugin>
+class Hosting : public testing::TestWithParam<HostedPlugin>
 {
 protected:
+    bool isVst3() const { return GetParam().bundle.format == BundleFormat::vst3; }
+
+    // The plug-in's own parameters as the host lists them, the host's bypass left out (the VST3
+    // wrapper's; LV2's "enabled" port). A VST3 host keeps the processor's order; JUCE's LV2
+    // host orders them by their URIs.
+    static std::vector<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
+    {
+        std::vector<juce::AudioProcessorParameter*> own;
+
+        for (auto* parameter : instance.getParameters())
+            if (parameter != instance.getBypassParameter())
+                own.push_back (parameter);
+
+        return own;
+    }
+
+    static juce::AudioProcessorParameter* ownParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+    {
+        for (auto* parameter : ownParameters (instance))
+            if (parameter->getName (1024) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
         juce::String error;
-        auto instance = HostedVst3::load (format, juce::File (GetParam().bundle.library), 48000.0, 512, error);
+        auto instance = host.load (GetParam().bundle, 48000.0, 512, error);
         EXPECT_NE (instance, nullptr) << error;
         return instance;
     }
@@ -108,26 +141,35 @@ protected:
         }
     }
 
-    juce::VST3PluginFormat format;
+    // The VST3 host's state: the plug-in's own block inside the component's.
+    static void expectVst3StateLayout (const juce::MemoryBlock& state);
+
+    BundleHost host;
 };
 
-TEST_P (Vst3Hosting, ShowsItsNameAndParametersWithTheWrappersBypass)
+TEST_P (Hosting, ShowsItsNameAndParameters)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
 
     EXPECT_EQ (instance->getName(), GetParam().bundle.name);
 
-    const auto& parameters = instance->getParameters();
     const auto& expected = GetParam().parameters;
-    ASSERT_EQ (parameters.size(), (int) expected.size() + 1);
+    const auto own = ownParameters (*instance);
+    ASSERT_EQ (own.size(), expected.size());
+    EXPECT_EQ (instance->getParameters().size(), (int) expected.size() + 1) << "the host's bypass beside them";
 
     for (size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE (expected[i].name);
-        auto* parameter = parameters[(int) i];
+        auto* parameter = ownParameter (*instance, expected[i].name);
+        ASSERT_NE (parameter, nullptr);
 
-        EXPECT_EQ (parameter->getName (1024), expected[i].name);
+        if (isVst3())
+        {
+            EXPECT_EQ (parameter, own[i]) << "in the processor's order";
+        }
+
         EXPECT_EQ (parameter->getNumSteps(), expected[i].steps);
         EXPECT_TRUE (parameter->isDiscrete());
         EXPECT_TRUE (parameter->isAutomatable());
@@ -135,18 +177,28 @@ TEST_P (Vst3Hosting, ShowsItsNameAndParametersWithTheWrappersBypass)
         for (const auto& [value, text] : expected[i].texts)
             EXPECT_EQ (parameter->getText (value, 1024), text) << "at " << value;
 
-        for (const auto& [text, value] : expected[i].values)
-            EXPECT_NEAR (parameter->getValueForText (text), value, 1.0e-6f) << "for " << text;
+        // A VST3 host asks the plug-in what a typed text means; an LV2 host knows only the labels
+        // of the values, and finds a label's value itself.
+        if (isVst3())
+        {
+            for (const auto& [text, value] : expected[i].values)
+                EXPECT_NEAR (parameter->getValueForText (text), value, 1.0e-6f) << "for " << text;
+        }
+        else
+        {
+            for (const auto& [value, text] : expected[i].texts)
+                EXPECT_EQ (parameter->getText (parameter->getValueForText (text), 1024), text) << "for " << text;
+        }
     }
 
-    auto* wrapperBypass = instance->getBypassParameter();
-    ASSERT_NE (wrapperBypass, nullptr);
-    EXPECT_EQ (wrapperBypass, parameters.getLast());
-    EXPECT_EQ (wrapperBypass->getName (1024), "Bypass");
-    EXPECT_EQ (wrapperBypass->getNumSteps(), 2);
+    auto* hostBypass = instance->getBypassParameter();
+    ASSERT_NE (hostBypass, nullptr);
+    EXPECT_EQ (hostBypass, isVst3() ? instance->getParameters().getLast() : instance->getParameters().getFirst());
+    EXPECT_EQ (hostBypass->getName (1024), "Bypass");
+    EXPECT_EQ (hostBypass->getNumSteps(), 2);
 }
 
-TEST_P (Vst3Hosting, AcceptsOnlyItsOwnLayout)
+TEST_P (Hosting, AcceptsOnlyItsOwnLayout)
 {
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -170,11 +222,12 @@ TEST_P (Vst3Hosting, AcceptsOnlyItsOwnLayout)
     }
 }
 
-TEST_P (Vst3Hosting, StateSavedByTheHostRestoresAnotherInstance)
+TEST_P (Hosting, StateSavedByTheHostRestoresAnotherInstance)
 {
     const auto saving = load();
     ASSERT_NE (saving, nullptr);
-    auto* savedTrim = saving->getParameters()[GetParam().trimIndex];
+    auto* savedTrim = ownParameter (*saving, "Input Gain");
+    ASSERT_NE (savedTrim, nullptr);
     savedTrim->setValueNotifyingHost (0.59f);
     saving->prepareToPlay (48000.0, 512);
     Block block (*saving);
@@ -185,6 +238,30 @@ TEST_P (Vst3Hosting, StateSavedByTheHostRestoresAnotherInstance)
     saving->releaseResources();
     ASSERT_GT (state.getSize(), 0u);
 
+    if (isVst3())
+        expectVst3StateLayout (state);
+
+    const auto restoring = load();
+    ASSERT_NE (restoring, nullptr);
+    auto* restoredTrim = ownParameter (*restoring, "Input Gain");
+    ASSERT_NE (restoredTrim, nullptr);
+    ASSERT_EQ (restoredTrim->getText (restoredTrim->getValue(), 1024), "0.0") << "a new instance starts at its default";
+
+    restoring->setStateInformation (state.getData(), (int) state.getSize());
+
+    // An LV2 host hears of the plug-in's parameter values through its output port, as it runs.
+    if (! isVst3())
+    {
+        restoring->prepareToPlay (48000.0, 512);
+        Block restoredBlock (*restoring);
+        processBlocks (*restoring, restoredBlock, 1);
+    }
+
+    EXPECT_EQ (restoredTrim->getText (restoredTrim->getValue(), 1024), "-12.3");
+}
+
+void Hosting::expectVst3StateLayout (const juce::MemoryBlock& state)
+{
     // What the host keeps of the plug-in's component starts with its saved-state block: "VC2!",
     // the length of the XML that follows, the XML on one line, a zero byte; the wrapper's own
     // data (its bypass) follows.
@@ -202,17 +279,9 @@ TEST_P (Vst3Hosting, StateSavedByTheHostRestoresAnotherInstance)
     EXPECT_TRUE (xml.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <")) << xml;
     EXPECT_FALSE (xml.containsChar ('\n')) << xml;
     EXPECT_EQ (pluginState[8 + xmlLength], 0);
-
-    const auto restoring = load();
-    ASSERT_NE (restoring, nullptr);
-    auto* restoredTrim = restoring->getParameters()[GetParam().trimIndex];
-    ASSERT_EQ (restoredTrim->getText (restoredTrim->getValue(), 1024), "0.0") << "a new instance starts at its default";
-
-    restoring->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (restoredTrim->getText (restoredTrim->getValue(), 1024), "-12.3");
 }
 
-TEST_P (Vst3Hosting, ProcessesBlocksWithoutAllocating)
+TEST_P (Hosting, ProcessesBlocksWithoutAllocating)
 {
     if (! AllocationGuard::isAvailable())
         GTEST_SKIP() << "the sanitizer's runtime owns the allocator";
@@ -240,6 +309,6 @@ TEST_P (Vst3Hosting, ProcessesBlocksWithoutAllocating)
     instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Bundles, Vst3Hosting, testing::ValuesIn (hostedPlugins()),
-                          [] (const auto& row) { return testNameOf (row.param.bundle.name); });
+INSTANTIATE_TEST_SUITE_P (Bundles, Hosting, testing::ValuesIn (hostedPlugins()),
+                          [] (const auto& row) { return caseNameOf (row.param.bundle); });
 } // namespace
