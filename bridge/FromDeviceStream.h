@@ -127,16 +127,16 @@ private:
         for (size_t c = 0; c < numChannels; ++c)
         {
             auto* destination = resampledScratch.getWritePointer ((int) c);
-            if (! resamplers.pull (c, rings[c], needed, ratio, hostScratch.fromRing.getWritePointer ((int) c),
-                                   destination, numSamples))
+            if (! resamplers.pull (c, rings[c], needed, ratio, hostScratch.fromRing.getWritePointer ((int) c), destination,
+                                   numSamples))
                 juce::FloatVectorOperations::clear (destination, numSamples);
         }
 
         return true;
     }
 
-    juce::AudioBuffer<float> resampledScratch; // host side
-    ResamplingScratch hostScratch;             // host side
+    juce::AudioBuffer<float> resampledScratch;  // host side
+    ResamplingScratch hostScratch;              // host side
     LockstepResamplers<numChannels> resamplers; // run by the host side only
 
     // The build time: the first block always sees a long gap.

@@ -91,9 +91,9 @@ public:
         const auto delivers = primed && deviceScratch.serves (numSamples, hostToDeviceRatio);
 
         // One count serves every channel.
-        const auto ratio = delivers ? drift.ratioFor (hostToDeviceRatio, rings[0].availableToRead(), numSamples,
-                                                      VirtualDeviceFormat::sampleRate)
-                                    : hostToDeviceRatio;
+        const auto ratio =
+            delivers ? drift.ratioFor (hostToDeviceRatio, rings[0].availableToRead(), numSamples, VirtualDeviceFormat::sampleRate)
+                     : hostToDeviceRatio;
         const auto needed = delivers ? resamplers.countInputs (ratio, numSamples) : 0;
 
         for (auto c = 0; c < numOutputs; ++c)
@@ -112,8 +112,8 @@ public:
     std::array<RingBufferT<float>, numChannels> rings; // host side writes, device side reads
 
 private:
-    juce::AudioBuffer<float> toDeviceScratch; // host side
-    ResamplingScratch deviceScratch;          // device side
+    juce::AudioBuffer<float> toDeviceScratch;   // host side
+    ResamplingScratch deviceScratch;            // device side
     LockstepResamplers<numChannels> resamplers; // run by the device side only
 
     // The host side asks; the device side, which reads the rings, acts.

@@ -17,7 +17,7 @@ constexpr int blockSize = 512;
 
 juce::String seconds (double value)
 {
-    return value < 0.0 ? juce::String ("never") : juce::String (value, 0);
+    return value < 0.0 ? juce::String ("never") : juce::String (juce::roundToInt (value));
 }
 
 juce::String minutes (double value)
@@ -65,8 +65,9 @@ bool runToneRow (double rate, double ppm, double toneHz)
     if (corrected.error.isNotEmpty() || uncorrected.error.isNotEmpty())
         return false;
 
-    std::printf ("%5.1f %6.0f %6.0f | %8.1f %8.1f | %8.1f %8.1f\n", rate / 1000.0, ppm, toneHz, corrected.toDevice->thdPlusNoiseDb,
-                 uncorrected.toDevice->thdPlusNoiseDb, corrected.fromDevice->thdPlusNoiseDb, uncorrected.fromDevice->thdPlusNoiseDb);
+    std::printf ("%5.1f %6.0f %6.0f | %8.1f %8.1f | %8.1f %8.1f\n", rate / 1000.0, ppm, toneHz,
+                 corrected.toDevice->thdPlusNoiseDb, uncorrected.toDevice->thdPlusNoiseDb, corrected.fromDevice->thdPlusNoiseDb,
+                 uncorrected.fromDevice->thdPlusNoiseDb);
     std::fflush (stdout);
     return true;
 }
@@ -86,7 +87,8 @@ int runOne (int argc, char** argv)
         return 1;
     }
 
-    for (const auto& [name, direction] : { std::pair { "to the device", *result.toDevice }, std::pair { "from the device", *result.fromDevice } })
+    for (const auto& [name, direction] :
+         { std::pair { "to the device", *result.toDevice }, std::pair { "from the device", *result.fromDevice } })
         std::printf ("%-16s lock %s s, fill within %.0f, dropped %lld, silent %lld, wrong %lld, first fault %s min, "
                      "correction %+.1f ppm (off by %.1f at most)\n",
                      name, seconds (direction.secondsToLock).toRawUTF8(), direction.largestFillDistance,

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -36,11 +37,19 @@ struct SentSignal
 // What one end receives: counted as the ramp, or kept for the tone's analysis once asked.
 struct ReceivedSignal
 {
-    ReceivedSignal (double sentPerReceived, int blockSize, double receivedRate) : faults (sentPerReceived, blockSize, receivedRate)
+    ReceivedSignal (double sentPerReceived, int blockSize, double receivedRate)
+        : faults (sentPerReceived, blockSize, receivedRate)
     {}
 
     void add (const float* samples, int numSamples)
     {
+        for (auto i = 0; i < numSamples; ++i)
+        {
+            uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof (bits));
+            hash = (hash ^ bits) * 0x100000001b3ull; // FNV-1a, a word at a time
+        }
+
         if (keepingTone)
             tone.insert (tone.end(), samples, samples + numSamples);
         else
@@ -48,6 +57,7 @@ struct ReceivedSignal
     }
 
     StreamFaults faults;
+    uint64_t hash = 0xcbf29ce484222325ull;
     bool keepingTone = false;
     std::vector<float> tone;
 };
@@ -169,9 +179,7 @@ struct CorrectionSwitch
 // Follows one direction's drift loop block by block: when it locks, how far its fill strays.
 struct LoopWatch
 {
-    LoopWatch (const DriftCorrection* loopToWatch, double correctionThatHolds)
-        : loop (loopToWatch)
-        , holding (correctionThatHolds)
+    LoopWatch (const DriftCorrection* loopToWatch, double correctionThatHolds) : loop (loopToWatch), holding (correctionThatHolds)
     {}
 
     void afterBlock (double hostSeconds)
@@ -203,6 +211,7 @@ DirectionResult resultOf (const ReceivedSignal& received, const LoopWatch& watch
     result.droppedBlocks = received.faults.droppedBlocks();
     result.glitches = received.faults.glitches();
     result.secondsToFirstFault = received.faults.secondsToFirstFault();
+    result.streamHash = received.hash;
     result.secondsToLock = watch.lockedAt;
     result.largestFillDistance = watch.largestDistance;
     result.largestCorrectionErrorPpm = watch.largestCorrectionError * 1.0e6;
@@ -284,8 +293,8 @@ DriftResult runDrift (const DriftSettings& settings)
 
     DriftResult result;
     if (toDevice.isNotEmpty())
-        result.toDevice = resultOf (companion.received, toDeviceWatch, hostSignal.toneCyclesPerSample / (1.0 + drift)
-                                                                            * settings.hostRate / deviceRate);
+        result.toDevice = resultOf (companion.received, toDeviceWatch,
+                                    hostSignal.toneCyclesPerSample / (1.0 + drift) * settings.hostRate / deviceRate);
     if (fromDevice.isNotEmpty())
         result.fromDevice = resultOf (hostOutput, fromDeviceWatch, settings.toneHz / settings.hostRate * (1.0 + drift));
     result.receiveRestarts = receiveRestarts;

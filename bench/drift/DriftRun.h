@@ -16,9 +16,9 @@ struct DriftSettings
     int blockSize = 512;
     double ppm = 0.0;
     double hostSeconds = 3600.0;
-    bool corrected = true;      // the drift loops run; off shows what they correct
-    double toneHz = 0.0;        // a sine instead of the coded ramp: its purity is measured
-    double toneSeconds = 1.0;   // analysed at the end of the run
+    bool corrected = true;    // the drift loops run; off shows what they correct
+    double toneHz = 0.0;      // a sine instead of the coded ramp: its purity is measured
+    double toneSeconds = 1.0; // analysed at the end of the run
 };
 
 struct DirectionResult
@@ -27,14 +27,15 @@ struct DirectionResult
     int64_t droppedBlocks = 0;
     int64_t glitches = 0;
     double secondsToFirstFault = -1.0; // negative when there was none
+    uint64_t streamHash = 0;           // of every sample received, bit for bit
 
     // The drift loop of the direction; lock: its correction within a tenth of the drift
     // (at once where there is none).
-    double secondsToLock = -1.0;        // negative when it never locked
-    double largestFillDistance = 0.0;   // of the smoothed fill from its target once locked, samples
+    double secondsToLock = -1.0;            // negative when it never locked
+    double largestFillDistance = 0.0;       // of the smoothed fill from its target once locked, samples
     double largestCorrectionErrorPpm = 0.0; // of the correction from the one that holds, once locked
     double finalCorrectionPpm = 0.0;
-    double thdPlusNoiseDb = 0.0;        // of the tone, when one was played
+    double thdPlusNoiseDb = 0.0; // of the tone, when one was played
 };
 
 struct DriftResult
