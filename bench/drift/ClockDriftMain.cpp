@@ -3,6 +3,7 @@
 // direction, when the loops lock and how far the fills stray; then the purity of tones
 // through the corrected path.
 //   bm_clock_drift [seconds per run, default 3600] [seconds of the long runs, default 86400]
+//   bm_clock_drift rows|long|tones [seconds]: one part of the table
 //   bm_clock_drift one RATE PPM SECONDS [uncorrected]
 
 #include "DriftRun.h"
@@ -97,23 +98,8 @@ int runOne (int argc, char** argv)
                      direction.largestCorrectionErrorPpm);
     return 0;
 }
-} // namespace
-
-int main (int argc, char** argv)
+void printHeader()
 {
-    if (argc > 1 && std::strcmp (argv[1], "one") == 0)
-        return runOne (argc, argv);
-
-    const auto runSeconds = argc > 1 ? std::atof (argv[1]) : 3600.0;
-    const auto longSeconds = argc > 2 ? std::atof (argv[2]) : 86400.0;
-
-    if (runSeconds <= 0.0 || longSeconds <= 0.0)
-    {
-        std::fprintf (stderr, "Usage: bm_clock_drift [seconds per run] [seconds of the long runs]\n"
-                              "       bm_clock_drift one RATE PPM SECONDS [uncorrected]\n");
-        return 2;
-    }
-
     std::printf ("Duplex talkback, %d-sample host blocks. Per direction, corrected: seconds to lock, largest\n"
                  "distance of the smoothed fill from its target once locked (samples), dropped and silent\n"
                  "blocks, wrong samples; uncorrected: minutes to the first fault, dropped, silent, wrong.\n"
@@ -123,16 +109,27 @@ int main (int argc, char** argv)
                  "Talkback\" --  | - uncorrected -------- | correction        | restarts\n");
     std::printf ("                  |  lock  dist  drop  sil wrong | first  drop  sil wrong |  lock  dist  drop  sil wrong | "
                  "first  drop  sil wrong |       to     from |\n");
+}
 
+bool runRows (double runSeconds)
+{
     for (const auto rate : { 44100.0, 48000.0, 96000.0 })
         for (const auto ppm : { 0.0, 50.0, -50.0, 200.0, -200.0, 1000.0, -1000.0 })
             if (! runRow (rate, ppm, runSeconds, true))
-                return 1;
+                return false;
+    return true;
+}
 
+bool runLongRows (double longSeconds)
+{
     for (const auto ppm : { 200.0, -200.0 })
         if (! runRow (48000.0, ppm, longSeconds, false))
-            return 1;
+            return false;
+    return true;
+}
 
+bool runToneRows()
+{
     std::printf ("\nTHD+N in dB of a tone at -6 dBFS: corrected, locked after ten minutes; uncorrected, over\n"
                  "its first ten seconds.\n\n");
     std::printf ("  kHz    ppm   tone | to device: corrected uncorr | from device: corrected uncorr\n");
@@ -141,7 +138,36 @@ int main (int argc, char** argv)
         for (const auto ppm : { 0.0, 1000.0, -1000.0 })
             for (const auto toneHz : { 1000.0, 10000.0 })
                 if (! runToneRow (rate, ppm, toneHz))
-                    return 1;
+                    return false;
+    return true;
+}
+} // namespace
 
-    return 0;
+int main (int argc, char** argv)
+{
+    const auto part = juce::String (argc > 1 ? argv[1] : "");
+
+    if (part == "one")
+        return runOne (argc, argv);
+
+    const auto numbered = part.isEmpty() || part.containsOnly ("0123456789.");
+    const auto firstNumber = numbered ? 1 : 2;
+    const auto runSeconds = argc > firstNumber ? std::atof (argv[firstNumber]) : 3600.0;
+    const auto longSeconds = numbered && argc > 2 ? std::atof (argv[2]) : (part == "long" && argc > 2 ? runSeconds : 86400.0);
+
+    if (runSeconds <= 0.0 || longSeconds <= 0.0 || ! (numbered || part == "rows" || part == "long" || part == "tones"))
+    {
+        std::fprintf (stderr, "Usage: bm_clock_drift [seconds per run] [seconds of the long runs]\n"
+                              "       bm_clock_drift rows|long|tones [seconds]\n"
+                              "       bm_clock_drift one RATE PPM SECONDS [uncorrected]\n");
+        return 2;
+    }
+
+    if (part != "tones")
+        printHeader();
+
+    const auto ok = (! (numbered || part == "rows") || runRows (runSeconds))
+                    && (! (numbered || part == "long") || runLongRows (longSeconds))
+                    && (! (numbered || part == "tones") || runToneRows());
+    return ok ? 0 : 1;
 }
