@@ -3,7 +3,7 @@
 // direction, when the loops lock and how far the fills stray; then the purity of tones
 // through the corrected path.
 //   bm_clock_drift [seconds per run, default 3600] [seconds of the long runs, default 86400]
-//   bm_clock_drift rows|long|tones [seconds]: one part of the table
+//   bm_clock_drift rows|long|tones [seconds] [host rate]: one part of the table
 //   bm_clock_drift one RATE PPM SECONDS [uncorrected]
 
 #include "DriftRun.h"
@@ -111,12 +111,13 @@ void printHeader()
                  "first  drop  sil wrong |       to     from |\n");
 }
 
-bool runRows (double runSeconds)
+bool runRows (double runSeconds, double onlyRate)
 {
     for (const auto rate : { 44100.0, 48000.0, 96000.0 })
-        for (const auto ppm : { 0.0, 50.0, -50.0, 200.0, -200.0, 1000.0, -1000.0 })
-            if (! runRow (rate, ppm, runSeconds, true))
-                return false;
+        if (onlyRate == 0.0 || rate == onlyRate)
+            for (const auto ppm : { 0.0, 50.0, -50.0, 200.0, -200.0, 1000.0, -1000.0 })
+                if (! runRow (rate, ppm, runSeconds, true))
+                    return false;
     return true;
 }
 
@@ -158,7 +159,7 @@ int main (int argc, char** argv)
     if (runSeconds <= 0.0 || longSeconds <= 0.0 || ! (numbered || part == "rows" || part == "long" || part == "tones"))
     {
         std::fprintf (stderr, "Usage: bm_clock_drift [seconds per run] [seconds of the long runs]\n"
-                              "       bm_clock_drift rows|long|tones [seconds]\n"
+                              "       bm_clock_drift rows|long|tones [seconds] [host rate]\n"
                               "       bm_clock_drift one RATE PPM SECONDS [uncorrected]\n");
         return 2;
     }
@@ -166,7 +167,8 @@ int main (int argc, char** argv)
     if (part != "tones")
         printHeader();
 
-    const auto ok = (! (numbered || part == "rows") || runRows (runSeconds))
+    const auto onlyRate = part == "rows" && argc > 3 ? std::atof (argv[3]) : 0.0;
+    const auto ok = (! (numbered || part == "rows") || runRows (runSeconds, onlyRate))
                     && (! (numbered || part == "long") || runLongRows (longSeconds))
                     && (! (numbered || part == "tones") || runToneRows());
     return ok ? 0 : 1;
