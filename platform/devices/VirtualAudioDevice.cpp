@@ -119,8 +119,10 @@ juce::String VirtualAudioDevice::open (const juce::BigInteger& inputChannels, co
     clockPpm = timeline->clockPpm();
     const auto epochSeconds =
         input.segment == nullptr ? 0 : (timeline->epochNs() - input.segment->epochNs()) / DeviceTimeline::nanosecondsPerSecond;
+    const auto epochFrames = epochSeconds * VirtualDeviceFormat::sampleRate;
+    const auto offsetByClock = epochFrames * clockPpm; // in millionths of a frame
     inputPositionOffset =
-        manualClock ? 0 : (epochSeconds * VirtualDeviceFormat::sampleRate * (1'000'000 + clockPpm) + 500'000) / 1'000'000;
+        manualClock ? 0 : epochFrames + (offsetByClock >= 0 ? offsetByClock + 500'000 : offsetByClock - 500'000) / 1'000'000;
 
     inputLatencyFrames = input.segment != nullptr ? input.segment->latencyFrames() : VirtualDeviceFormat::loopbackLatencyFrames;
     lateAfterFrames = timeline->latencyFrames();
