@@ -24,7 +24,7 @@ int64_t wallClockMs() noexcept
 // A block that takes a tenth of a second is one a listener hears.
 constexpr int64_t slowBlockNs = 100'000'000;
 
-int64_t monotonicNs() noexcept
+int64_t hostMonotonicNs() noexcept
 {
     timespec now {};
     clock_gettime (CLOCK_MONOTONIC, &now);
@@ -99,7 +99,7 @@ void SoakHost::run (int64_t startNs, int64_t blockCount)
         while (clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &wakeAt, nullptr) == EINTR)
         {}
 
-        const auto blockStart = monotonicNs();
+        const auto blockStart = hostMonotonicNs();
         const auto blockStartMs = wallClockMs();
         const auto lateness = blockStart - dueNs;
         keepWorst (worstLate, lateness);
@@ -146,7 +146,7 @@ void SoakHost::run (int64_t startNs, int64_t blockCount)
         }
 
         tonePhase = std::fmod (tonePhase + toneStep * blockSize, 2.0 * pi);
-        const auto blockEnd = monotonicNs();
+        const auto blockEnd = hostMonotonicNs();
         keepWorst (worstBlock, blockEnd - blockStart);
 
         if (blockEnd - blockStart > slowBlockNs)
