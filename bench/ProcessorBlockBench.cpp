@@ -1,6 +1,7 @@
 // One steady-state block of a plug-in (the host's block plus the device cycle that matches it
-// in time) against its unavoidable core: one Lagrange pass per channel and direction carried.
-// 44.1 kHz host, 512-sample blocks, primed, trims steady. Built once per plug-in.
+// in time) against its unavoidable core: one Lagrange pass per channel and direction carried;
+// and the same block with the device's clock 1000 ppm fast, its drift loops locked and
+// correcting. 44.1 kHz host, 512-sample blocks, primed, trims steady. Built once per plug-in.
 
 #include "BenchedProcessor.h"
 #include "DeviceNamespace.h"
@@ -26,19 +27,23 @@ float testSignal (int index)
     return 0.5f * std::sin ((float) index * 0.031f);
 }
 
-// The device frames that fall due with each host block: 557 or 558.
+// The device frames that fall due with each host block: 557 or 558, a few more where the
+// device's clock runs fast.
 class DeviceFrameCount
 {
 public:
+    explicit DeviceFrameCount (double ppm = 0.0) : framesPerBlock (deviceFramesPerBlock * (1.0 + ppm * 1.0e-6)) {}
+
     int next()
     {
-        owed += deviceFramesPerBlock;
+        owed += framesPerBlock;
         const auto frames = (int) owed;
         owed -= frames;
         return frames;
     }
 
 private:
+    const double framesPerBlock;
     double owed = 0.0;
 };
 
@@ -61,7 +66,9 @@ std::unique_ptr<BenchedProcessor> createPreparedProcessor()
 class BlockRig
 {
 public:
-    BlockRig()
+    // ppm: how far the device's clock runs off the host's; the drift loops run long enough
+    // to lock onto it.
+    explicit BlockRig (double ppm = 0.0) : deviceFrames (ppm)
     {
         useManualDevices ("bench");
         for (const auto& device : benchedDevices)
@@ -78,7 +85,8 @@ public:
 
         while (! isPrimed (*processor))
             runBlock();
-        for (auto b = 0; b < 100; ++b)
+        const auto settlingBlocks = ppm != 0.0 ? (int) (120.0 * hostRate / hostBlock) : 100;
+        for (auto b = 0; b < settlingBlocks; ++b)
             runBlock();
     }
 
@@ -122,6 +130,17 @@ static void processorBlock (benchmark::State& state)
         state.SkipWithError ("the processor fell out of its primed state");
 }
 BENCHMARK (processorBlock);
+
+static void processorBlockCorrected (benchmark::State& state)
+{
+    BlockRig rig (1000.0);
+    for (auto _ : state)
+        rig.runBlock();
+
+    if (! rig.primed())
+        state.SkipWithError ("the processor fell out of its primed state");
+}
+BENCHMARK (processorBlockCorrected);
 
 // Per channel and direction carried, the one resampler pass a block needs: towards the
 // device the host's samples become the device's frames, back from it the other way.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DriftCorrection.h"
+
 #include <atomic>
 
 // One direction of a plug-in's audio between the host and its device, as the processor drives
@@ -22,5 +24,11 @@ public:
     virtual void deviceCycle (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numSamples,
                               double hostToDeviceRatio) noexcept = 0;
 
+    // The drift loop of the side that resamples, read on that side or once it stopped.
+    const DriftCorrection& driftCorrection() const noexcept { return drift; }
+
     std::atomic<bool> primed { false }; // the consumer may take from the rings
+
+protected:
+    DriftCorrection drift; // run by the side that resamples, only
 };

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "DeviceStream.h"
-#include "ResamplerTwins.h"
+#include "LockstepResamplers.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
 #include "StreamRules.h"
+#include "VirtualDeviceFormat.h"
 #include "WallClock.h"
 
 #include <juce_core/juce_core.h>
@@ -13,8 +14,9 @@
 #include <atomic>
 
 // The device-to-host direction of a plug-in: the device side writes its 48 kHz input into one
-// ring per channel while the host runs; the host side resamples it to the host's rate. The
-// channels are written and read each on its own; priming is judged on the first channel's ring.
+// ring per channel while the host runs; the host side resamples it to the host's rate, its
+// speed ratio corrected for the drift between the two clocks. The channels are written and
+// read each on its own; priming and the drift are judged on the first channel's ring.
 template <size_t numChannels>
 class FromDeviceStream final : public DeviceStream
 {
@@ -33,6 +35,9 @@ public:
 
         for (auto& ring : rings)
             ring.reset();
+
+        resamplers.reset();
+        drift.reset();
     }
 
     // Host side: whether a block of numSamples at this ratio stays inside the scratch.
@@ -98,6 +103,7 @@ private:
             primed = false;
             emptyRings();
             resamplers.reset();
+            drift.restart();
         }
 
         lastBlockTimeMs = now;
@@ -109,26 +115,29 @@ private:
         {
             // Starts from a clean state once the stream primes.
             resamplers.reset();
+            drift.restart();
             return false;
         }
 
-        // One counting pass serves every channel.
-        const auto needed = resamplers.countInputs (deviceToHostRatio, hostScratch.counting.getWritePointer (0), numSamples);
+        // One count serves every channel.
+        const auto hostRate = VirtualDeviceFormat::sampleRate / deviceToHostRatio;
+        const auto ratio = drift.ratioFor (deviceToHostRatio, rings[0].availableToRead(), numSamples, hostRate);
+        const auto needed = resamplers.countInputs (ratio, numSamples);
 
         for (size_t c = 0; c < numChannels; ++c)
         {
             auto* destination = resampledScratch.getWritePointer ((int) c);
-            if (! resamplers.pull (c, rings[c], needed, deviceToHostRatio, hostScratch.fromRing.getWritePointer ((int) c),
-                                   destination, numSamples))
+            if (! resamplers.pull (c, rings[c], needed, ratio, hostScratch.fromRing.getWritePointer ((int) c), destination,
+                                   numSamples))
                 juce::FloatVectorOperations::clear (destination, numSamples);
         }
 
         return true;
     }
 
-    juce::AudioBuffer<float> resampledScratch; // host side
-    ResamplingScratch hostScratch;             // host side
-    ResamplerTwins<numChannels> resamplers;    // run by the host side only
+    juce::AudioBuffer<float> resampledScratch;  // host side
+    ResamplingScratch hostScratch;              // host side
+    LockstepResamplers<numChannels> resamplers; // run by the host side only
 
     // The build time: the first block always sees a long gap.
     juce::int64 lastBlockTimeMs = juce::Time::getCompilationDate().toMilliseconds();

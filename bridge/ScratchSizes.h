@@ -11,11 +11,4 @@ inline int64_t inputSamplesNeeded (int numOutputs, double speedRatio) noexcept
 {
     return (int64_t) ((double) numOutputs * speedRatio) + 2;
 }
-
-// A counting pass reads its inputs from and writes its outputs into the same block.
-inline int64_t countingSamplesNeeded (int numOutputs, double speedRatio) noexcept
-{
-    const auto inputs = inputSamplesNeeded (numOutputs, speedRatio);
-    return inputs > numOutputs ? inputs : numOutputs;
-}
 } // namespace ScratchSizes

@@ -2,17 +2,19 @@
 
 #include "CrossThreadRequest.h"
 #include "DeviceStream.h"
-#include "ResamplerTwins.h"
+#include "LockstepResamplers.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
 #include "StreamRules.h"
 #include "TrimSmoother.h"
+#include "VirtualDeviceFormat.h"
 
 #include <array>
 
 // The host-to-device direction of a plug-in: the host side writes trimmed blocks at its own
-// rate into one ring per channel, the device side resamples them to 48 kHz. The channels are
-// written and read each on its own; priming is judged on the first channel's ring.
+// rate into one ring per channel, the device side resamples them to 48 kHz, its speed ratio
+// corrected for the drift between the two clocks. The channels are written and read each on
+// its own; priming and the drift are judged on the first channel's ring.
 template <size_t numChannels>
 class ToDeviceStream final : public DeviceStream
 {
@@ -32,6 +34,9 @@ public:
         ringDiscard.take(); // emptied right here
         for (auto& ring : rings)
             ring.reset();
+
+        resamplers.reset();
+        drift.reset();
     }
 
     // Host side: a block larger than the preparation foresaw is not sent.
@@ -78,13 +83,18 @@ public:
                 ring.discardAll();
 
         if (resamplerReset.take())
+        {
             resamplers.reset();
+            drift.restart();
+        }
 
         const auto delivers = primed && deviceScratch.serves (numSamples, hostToDeviceRatio);
 
-        // One counting pass serves every channel.
-        const auto needed =
-            delivers ? resamplers.countInputs (hostToDeviceRatio, deviceScratch.counting.getWritePointer (0), numSamples) : 0;
+        // One count serves every channel.
+        const auto ratio =
+            delivers ? drift.ratioFor (hostToDeviceRatio, rings[0].availableToRead(), numSamples, VirtualDeviceFormat::sampleRate)
+                     : hostToDeviceRatio;
+        const auto needed = delivers ? resamplers.countInputs (ratio, numSamples) : 0;
 
         for (auto c = 0; c < numOutputs; ++c)
         {
@@ -92,7 +102,7 @@ public:
                 continue;
 
             const auto carried = delivers && c < (int) numChannels
-                                 && resamplers.pull ((size_t) c, rings[(size_t) c], needed, hostToDeviceRatio,
+                                 && resamplers.pull ((size_t) c, rings[(size_t) c], needed, ratio,
                                                      deviceScratch.fromRing.getWritePointer (c), outputs[c], numSamples);
             if (! carried)
                 juce::FloatVectorOperations::clear (outputs[c], numSamples);
@@ -102,9 +112,9 @@ public:
     std::array<RingBufferT<float>, numChannels> rings; // host side writes, device side reads
 
 private:
-    juce::AudioBuffer<float> toDeviceScratch; // host side
-    ResamplingScratch deviceScratch;          // device side
-    ResamplerTwins<numChannels> resamplers;   // run by the device side only
+    juce::AudioBuffer<float> toDeviceScratch;   // host side
+    ResamplingScratch deviceScratch;            // device side
+    LockstepResamplers<numChannels> resamplers; // run by the device side only
 
     // The host side asks; the device side, which reads the rings, acts.
     CrossThreadRequest resamplerReset;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the suite from scratch (or incrementally) and runs every test:
-#   1. the unit, processor, editor and hosting suites (RelWithDebInfo);
+#   1. the unit, processor, editor and hosting suites (RelWithDebInfo), then the slow ones (label slow);
 #   2. the same suites, the host torture included, under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. the two-thread stresses again under ThreadSanitizer (that tree builds only their programs);
 #   4. the saved-state fuzzer for a bounded time (clang, libFuzzer + ASan).
@@ -95,10 +95,13 @@ fi
 
 step "Source format" "$root/scripts/check-format.sh"
 
+# The slow tests (real time across processes, minutes each) run in a step of their own.
 if step "Build" build default; then
-    step "All tests" run_tests default
+    step "All tests" run_tests default -LE slow
+    step "Slow tests (real clocks)" run_tests default -L slow
 else
     not_run "All tests"
+    not_run "Slow tests (real clocks)"
 fi
 
 if [[ "${BM_SKIP_SANITIZERS:-0}" != 1 ]]; then

@@ -1,9 +1,14 @@
-# The drift simulation of the duplex talkback, shared by its program (bench/) and its test
-# (tests/drift/), whichever of the two the tree builds first declares it.
-if(NOT TARGET bm_clock_drift_simulation)
-    add_library(bm_clock_drift_simulation STATIC
-        "${CMAKE_CURRENT_LIST_DIR}/StreamFaults.cpp"
-        "${CMAKE_CURRENT_LIST_DIR}/DriftRun.cpp")
-    target_include_directories(bm_clock_drift_simulation PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
-    target_link_libraries(bm_clock_drift_simulation PUBLIC BrindlemoorTalkback PRIVATE bm_warnings)
-endif()
+# The drift simulation, built once per plug-in it runs (bm_clock_drift_simulation_<plug-in>),
+# shared by the measurement (bench/) and the tests (tests/drift/), whichever of the two the
+# tree builds first declares it.
+function(bm_clock_drift_simulation plugin)
+    set(target bm_clock_drift_simulation_${plugin})
+    if(NOT TARGET ${target})
+        add_library(${target} STATIC
+            "${PROJECT_SOURCE_DIR}/bench/drift/StreamFaults.cpp"
+            "${PROJECT_SOURCE_DIR}/bench/drift/TonePurity.cpp"
+            "${PROJECT_SOURCE_DIR}/bench/drift/DriftRun.cpp")
+        target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/bench/drift")
+        target_link_libraries(${target} PUBLIC ${plugin} PRIVATE bm_warnings)
+    endif()
+endfunction()

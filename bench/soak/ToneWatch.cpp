@@ -13,6 +13,10 @@ constexpr double amplitudeTolerance = 0.1; // relative
 constexpr double holeBelow = 0.5;          // relative amplitude of a window with audio missing
 constexpr int windowsToCloseGlitch = 10;   // 100 ms of steady tone ends a glitch
 
+// How fast the watch follows a change of the phase's pace: a drift correction glides over
+// seconds, a lost sample jumps in one window.
+constexpr double paceFollowing = 0.05;
+
 // A sine is this close to zero for one sample at most at each crossing; a stage that had
 // nothing to give gives exact zeros.
 constexpr float silentBelow = 1.0e-4f;
@@ -70,30 +74,39 @@ void ToneWatch::judgeWindow (int64_t startNs)
     const auto phase = std::atan2 (sumCos, sumSin) * 180.0 / pi;
     const auto windowNs = (int64_t) std::llround (windowSamples * 1.0e9 / sampleRate);
 
+    const auto step = wrapDegrees (phase - lastPhase);
+    const auto shift = wrapDegrees (step - phaseStep); // against the phase the pace predicted
+
     if (! armed)
     {
-        // Steady: audible, and at the phase and level of the window before.
+        // Steady: audible, at the level of the window before and at the pace of the phase before.
         const auto steady = amplitude > 0.01 && std::abs (amplitude - lastAmplitude) < amplitudeTolerance * amplitude
-                            && std::abs (wrapDegrees (phase - lastPhase)) < phaseToleranceDeg;
+                            && std::abs (shift) < phaseToleranceDeg;
         steadyWindows = steady ? steadyWindows + 1 : 0;
         lastAmplitude = amplitude;
         lastPhase = phase;
+        phaseStep = step;
 
         if (steadyWindows * windowSamples >= armingSeconds * sampleRate)
         {
             armed = true;
             armedNs = startNs + windowNs;
             referenceAmplitude = amplitude;
-            referencePhase = phase;
         }
 
         return;
     }
 
     const auto relative = amplitude / referenceAmplitude;
-    const auto shift = wrapDegrees (phase - referencePhase);
     const auto good =
         std::abs (relative - 1.0) < amplitudeTolerance && std::abs (shift) < phaseToleranceDeg && ! windowHadSilence;
+
+    // A tone that settles at a new phase or level goes on from there.
+    if (good || std::abs (relative - 1.0) < amplitudeTolerance)
+        lastPhase = phase;
+
+    if (good)
+        phaseStep += paceFollowing * (step - phaseStep);
 
     if (! good)
     {
@@ -108,8 +121,6 @@ void ToneWatch::judgeWindow (int64_t startNs)
         open.durationMs = (double) (startNs + windowNs - open.startNs) / 1.0e6;
         goodSinceGlitch = 0;
 
-        // A tone that settles at a new phase or level becomes the new reference.
-        referencePhase = std::abs (relative - 1.0) < amplitudeTolerance ? phase : referencePhase;
         open.phaseShiftDeg = wrapDegrees (open.phaseShiftDeg + shift);
         return;
     }

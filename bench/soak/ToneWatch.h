@@ -4,9 +4,12 @@
 #include <functional>
 
 // Watches a steady sine of known frequency for glitches. The samples are taken in windows of
-// ten whole periods; each window's amplitude and phase against a fixed reference oscillator
-// tell a hole (audio missing or quieter) from a phase jump (audio lost or repeated, the
-// tone carrying on at another phase). Neighbouring bad windows make one glitch.
+// ten whole periods; each window's amplitude and phase against a reference oscillator tell a
+// hole (audio missing or quieter) from a phase jump (audio lost or repeated, the tone carrying
+// on at another phase). A tone a little off its frequency (clocks that drift apart, and the
+// correction that follows them) moves its phase evenly from window to window: the watch
+// follows that pace, so only a change of phase against it counts. Neighbouring bad windows
+// make one glitch.
 class ToneWatch
 {
 public:
@@ -61,8 +64,9 @@ private:
     bool armed = false;
     int64_t armedNs = 0;
     int steadyWindows = 0;
-    double referenceAmplitude = 0.0, referencePhase = 0.0;
+    double referenceAmplitude = 0.0;
     double lastAmplitude = 0.0, lastPhase = 0.0;
+    double phaseStep = 0.0; // degrees a window, the pace of a tone off its frequency
 
     bool inGlitch = false;
     Glitch open {};

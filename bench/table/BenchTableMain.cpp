@@ -5,8 +5,9 @@
 //  - the fixed rows below;
 //  - every program bm_<plug-in>_bench with the pair of benchmarks processorBlock and
 //    processorLagrangeCore: that plug-in's steady-state block against its Lagrange core (goal
-//    at most 3x). That is how each plug-in's program joins the table: by its names, with no
-//    change here.
+//    at most 1.5x); and with processorBlockCorrected: that block with its drift loops
+//    correcting against the block at matched clocks (goal at most 1.2x). That is how each
+//    plug-in's program joins the table: by its names, with no change here.
 
 #include "BenchmarkRuns.h"
 
@@ -37,7 +38,8 @@ const Ratio fixedRows[] {
     { "editor tick vs background paint", "bm_editor_bench", "editorTick", "backgroundPaint", Kind::cost, 0.0 },
 };
 
-const juce::String blockBenchmark = "processorBlock", coreBenchmark = "processorLagrangeCore";
+const juce::String blockBenchmark = "processorBlock", coreBenchmark = "processorLagrangeCore",
+                   correctedBenchmark = "processorBlockCorrected";
 
 // bm_talkback_send_bench -> "talkback send"
 juce::String pluginOf (const juce::String& program)
@@ -57,7 +59,11 @@ std::vector<Ratio> processorRows (BenchmarkRuns& runs)
 
         if (names.contains (blockBenchmark) && names.contains (coreBenchmark))
             rows.push_back (
-                { pluginOf (program) + " block vs Lagrange core", program, blockBenchmark, coreBenchmark, Kind::cost, 3.0 });
+                { pluginOf (program) + " block vs Lagrange core", program, blockBenchmark, coreBenchmark, Kind::cost, 1.5 });
+
+        if (names.contains (blockBenchmark) && names.contains (correctedBenchmark))
+            rows.push_back ({ pluginOf (program) + " corrected block vs block", program, correctedBenchmark, blockBenchmark,
+                              Kind::cost, 1.2 });
     }
 
     return rows;

@@ -52,6 +52,13 @@ juce::String unsupportedLatency (int latencyFrames)
            + juce::String (VirtualDeviceFormat::largestLatencyFrames) + " frames.";
 }
 
+juce::String unsupportedClockOffset (int ppm)
+{
+    return "A clock offset of " + juce::String (ppm) + " ppm is not possible: from -"
+           + juce::String (VirtualDeviceFormat::largestClockOffsetPpm) + " to +"
+           + juce::String (VirtualDeviceFormat::largestClockOffsetPpm) + " ppm.";
+}
+
 juce::String unknownDevice (const juce::String& name)
 {
     return "There is no virtual device \"" + name + "\"; the devices are \"" + DeviceNaming::allNames().joinIntoString ("\", \"")

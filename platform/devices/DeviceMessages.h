@@ -13,4 +13,5 @@ juce::String unsupportedSampleRate (const juce::String& deviceName, double sampl
 juce::String unsupportedBufferSize (const juce::String& deviceName, int bufferSize);
 juce::String unknownDevice (const juce::String& name);
 juce::String unsupportedLatency (int latencyFrames);
+juce::String unsupportedClockOffset (int ppm);
 } // namespace DeviceMessages

@@ -32,7 +32,7 @@ bool isUsable (const SegmentLayout& layout)
 {
     return layout.magic.load (std::memory_order_acquire) == SegmentLayout::expectedMagic
            && layout.version == SegmentLayout::currentVersion && layout.epochNs % DeviceTimeline::nanosecondsPerSecond == 0
-           && VirtualDeviceFormat::isLatency (layout.latencyFrames);
+           && VirtualDeviceFormat::isLatency (layout.latencyFrames) && VirtualDeviceFormat::isClockOffset (layout.clockPpm);
 }
 } // namespace
 
@@ -83,9 +83,9 @@ std::unique_ptr<DeviceSegment> DeviceSegment::open (const juce::String& deviceNa
     return segment;
 }
 
-juce::Result DeviceSegment::create (const juce::String& deviceName, int latencyFrames)
+juce::Result DeviceSegment::create (const juce::String& deviceName, int latencyFrames, int clockPpm)
 {
-    jassert (VirtualDeviceFormat::isLatency (latencyFrames));
+    jassert (VirtualDeviceFormat::isLatency (latencyFrames) && VirtualDeviceFormat::isClockOffset (clockPpm));
 
     const auto descriptor =
         shm_open (DeviceNaming::segmentName (deviceName).toRawUTF8(), O_RDWR | O_CREAT | O_EXCL, segmentPermissions);
@@ -115,6 +115,7 @@ juce::Result DeviceSegment::create (const juce::String& deviceName, int latencyF
     new (layout) SegmentLayout;
     layout->version = SegmentLayout::currentVersion;
     layout->latencyFrames = latencyFrames;
+    layout->clockPpm = clockPpm;
     const auto now = DeviceTimeline::nowNs();
     layout->epochNs = now - now % DeviceTimeline::nanosecondsPerSecond;
     layout->magic.store (SegmentLayout::expectedMagic, std::memory_order_release);

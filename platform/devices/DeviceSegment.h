@@ -36,7 +36,7 @@ struct ClientSlot
 struct SegmentLayout
 {
     static constexpr uint32_t expectedMagic = 0x42'4d'56'44; // "BMVD"
-    static constexpr uint32_t currentVersion = 2;            // 2: loopback latency and client timing
+    static constexpr uint32_t currentVersion = 3;            // 2: loopback latency and client timing; 3: clock offset
     static constexpr int maxClients = 16;
 
     std::atomic<uint32_t> magic; // set last by the installer
@@ -44,6 +44,7 @@ struct SegmentLayout
     int64_t epochNs; // whole seconds of CLOCK_MONOTONIC, so timelines differ by whole frames
     std::atomic<uint32_t> removed;
     int32_t latencyFrames; // set by the installer, within VirtualDeviceFormat's bounds
+    int32_t clockPpm;      // set by the installer: the device's clock runs this far off the system's
     ClientSlot clients[maxClients];
     std::atomic<float> ring[VirtualDeviceFormat::numChannels][VirtualDeviceFormat::ringFrames];
 };
@@ -76,8 +77,9 @@ public:
     // text naming the device.
     static std::unique_ptr<DeviceSegment> open (const juce::String& deviceName, juce::String& error);
 
-    // Creates the segment with the given loopback latency; an installed device is left as it is.
-    static juce::Result create (const juce::String& deviceName, int latencyFrames);
+    // Creates the segment with the given loopback latency and clock offset; an installed
+    // device is left as it is.
+    static juce::Result create (const juce::String& deviceName, int latencyFrames, int clockPpm = 0);
 
     // Marks the segment removed, so that open clients stop, then unlinks it.
     static juce::Result remove (const juce::String& deviceName);
@@ -99,6 +101,7 @@ public:
     bool isRemoved() const noexcept { return layout.removed.load (std::memory_order_acquire) != 0; }
     int64_t epochNs() const noexcept { return layout.epochNs; }
     int latencyFrames() const noexcept { return layout.latencyFrames; }
+    int clockPpm() const noexcept { return layout.clockPpm; }
     std::atomic<float>* channel (int index) noexcept { return layout.ring[index]; }
 
 private:

@@ -18,5 +18,12 @@ int64_t framesToNs (int64_t frames) noexcept;
 // Whole frames elapsed in a non-negative span of nanoseconds.
 int64_t nsToFrames (int64_t ns) noexcept;
 
+// A device clock that runs ppm parts per million fast (negative: slow) counts these
+// nanoseconds in a span of system nanoseconds.
+int64_t toDeviceNs (int64_t systemNs, int ppm) noexcept;
+
+// The first system nanosecond by which such a clock has counted deviceNs.
+int64_t toSystemNs (int64_t deviceNs, int ppm) noexcept;
+
 timespec toTimespec (int64_t ns) noexcept;
 } // namespace DeviceTimeline

@@ -2,16 +2,36 @@
 
 #include <algorithm>
 
+namespace
+{
+constexpr __int128 million = 1'000'000;
+
+// The device's frames reached by a frame of the system's clock, and the first system
+// frame by which the device's frame is reached.
+int64_t deviceFrameAt (int64_t systemFrame, int ppm) noexcept
+{
+    const auto scaled = __int128 (systemFrame) * (million + ppm);
+    return int64_t (scaled >= 0 ? scaled / million : -((-scaled + million - 1) / million));
+}
+
+int64_t systemFrameOf (int64_t deviceFrame, int ppm) noexcept
+{
+    const auto scaled = __int128 (deviceFrame) * million;
+    const auto rate = million + ppm;
+    return int64_t (scaled >= 0 ? (scaled + rate - 1) / rate : -((-scaled) / rate));
+}
+} // namespace
+
 ManualClock& ManualClock::instance()
 {
     static ManualClock clock;
     return clock;
 }
 
-void ManualClock::add (ClockedDevice& device, int cycleFrames)
+void ManualClock::add (ClockedDevice& device, int cycleFrames, int clockPpm)
 {
     const std::lock_guard<std::recursive_mutex> hold (lock);
-    entries.push_back ({ &device, cycleFrames, now + cycleFrames, nextOrder++ });
+    entries.push_back ({ &device, cycleFrames, clockPpm, deviceFrameAt (now, clockPpm) + cycleFrames, nextOrder++ });
 }
 
 void ManualClock::remove (ClockedDevice& device)
@@ -26,10 +46,12 @@ ManualClock::Entry* ManualClock::nextDueBy (int64_t frame)
 {
     Entry* earliest = nullptr;
 
+    const auto dueAt = [] (const Entry& entry) { return systemFrameOf (entry.nextDeadline, entry.clockPpm); };
+
     for (auto& entry : entries)
-        if (entry.nextDeadline <= frame
+        if (entry.nextDeadline <= deviceFrameAt (frame, entry.clockPpm)
             && (earliest == nullptr
-                || std::make_pair (entry.nextDeadline, entry.order) < std::make_pair (earliest->nextDeadline, earliest->order)))
+                || std::make_pair (dueAt (entry), entry.order) < std::make_pair (dueAt (*earliest), earliest->order)))
             earliest = &entry;
 
     return earliest;
@@ -44,10 +66,11 @@ void ManualClock::advance (int frames)
     while (auto* entry = nextDueBy (target))
     {
         auto& device = *entry->device;
-        now = entry->nextDeadline;
+        const auto deadline = entry->nextDeadline;
+        now = systemFrameOf (deadline, entry->clockPpm);
         entry->nextDeadline += entry->cycleFrames;
 
-        if (! device.runCycle (now, nullptr))
+        if (! device.runCycle (deadline, nullptr))
         {
             remove (device);
             device.reportRemoval();

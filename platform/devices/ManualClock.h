@@ -8,7 +8,9 @@
 #include <vector>
 
 // The process-wide clock that tests step by hand: devices opened while it is on run
-// no thread; advance() runs their cycles on the caller's thread, in deadline order.
+// no thread; advance() runs their cycles on the caller's thread, in deadline order. Its
+// position counts frames of the system's clock; a device whose clock runs off it counts
+// its own frames against them.
 class ManualClock
 {
 public:
@@ -17,8 +19,9 @@ public:
     void setEnabled (bool shouldBeEnabled) noexcept { enabled.store (shouldBeEnabled); }
     bool isEnabled() const noexcept { return enabled.load(); }
 
-    // The device's first cycle falls due one period after the current position.
-    void add (ClockedDevice& device, int cycleFrames);
+    // The device's first cycle falls due one period after the current position; its clock
+    // runs clockPpm parts per million fast (negative: slow).
+    void add (ClockedDevice& device, int cycleFrames, int clockPpm = 0);
 
     // Returns once no cycle of the device is running.
     void remove (ClockedDevice& device);
@@ -31,8 +34,9 @@ private:
     {
         ClockedDevice* device;
         int cycleFrames;
-        int64_t nextDeadline;
-        uint64_t order; // ties between equal deadlines go to the device started first
+        int clockPpm;
+        int64_t nextDeadline; // in the device's own frames
+        uint64_t order;       // ties between equal deadlines go to the device started first
     };
 
     Entry* nextDueBy (int64_t frame);

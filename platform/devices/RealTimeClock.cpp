@@ -17,9 +17,9 @@ void raisePriority()
 }
 } // namespace
 
-RealTimeClock::RealTimeClock (ClockedDevice& device, int cycleFrames, int64_t epochNs, int64_t longestCatchUpFrames)
+RealTimeClock::RealTimeClock (ClockedDevice& device, int cycleFrames, int64_t epochNs, int64_t longestCatchUpFrames, int clockPpm)
     : shared (std::make_shared<Shared>())
-    , thread (run, shared, std::ref (device), Timing { cycleFrames, epochNs, longestCatchUpFrames })
+    , thread (run, shared, std::ref (device), Timing { cycleFrames, epochNs, longestCatchUpFrames, clockPpm })
 {
     pthread_setname_np (thread.native_handle(), threadName);
 }
@@ -37,14 +37,18 @@ RealTimeClock::~RealTimeClock()
 void RealTimeClock::run (std::shared_ptr<Shared> shared, ClockedDevice& device, Timing timing)
 {
     using namespace DeviceTimeline;
-    const auto [cycleFrames, epochNs, longestCatchUpFrames] = timing;
+    const auto [cycleFrames, epochNs, longestCatchUpFrames, clockPpm] = timing;
     raisePriority();
 
-    auto deadline = nsToFrames (nowNs() - epochNs) + cycleFrames;
+    // The device's own clock: frames of its timeline against system time.
+    const auto framesNow = [&, ppm = clockPpm] { return nsToFrames (toDeviceNs (nowNs() - epochNs, ppm)); };
+    const auto frameStartNs = [&, ppm = clockPpm] (int64_t frame) { return epochNs + toSystemNs (framesToNs (frame), ppm); };
+
+    auto deadline = framesNow() + cycleFrames;
 
     while (! shared->stopRequested.load())
     {
-        auto deadlineNs = epochNs + framesToNs (deadline);
+        auto deadlineNs = frameStartNs (deadline);
         const auto wakeAt = toTimespec (deadlineNs);
 
         while (clock_nanosleep (CLOCK_MONOTONIC, TIMER_ABSTIME, &wakeAt, nullptr) == EINTR)
@@ -54,7 +58,7 @@ void RealTimeClock::run (std::shared_ptr<Shared> shared, ClockedDevice& device, 
             return;
 
         // Reading the clock goes through the vDSO, not a system call.
-        const auto lateFrames = nsToFrames (nowNs() - epochNs) - deadline;
+        const auto lateFrames = framesNow() - deadline;
 
         // A stopped process or a debugger: racing through the missed cycles would write
         // and read audio the ring no longer holds.
@@ -64,7 +68,7 @@ void RealTimeClock::run (std::shared_ptr<Shared> shared, ClockedDevice& device, 
         if (skipping)
         {
             deadline += lateFrames;
-            deadlineNs = epochNs + framesToNs (deadline);
+            deadlineNs = frameStartNs (deadline);
         }
 
         const auto hostTimeNs = uint64_t (deadlineNs);

@@ -16,8 +16,9 @@ public:
     static constexpr const char* threadName = "bm-device-io";
 
     // Starts the thread; the first cycle falls due one period from now. A stall longer
-    // than longestCatchUpFrames takes the timeline up again from where it then is.
-    RealTimeClock (ClockedDevice& device, int cycleFrames, int64_t epochNs, int64_t longestCatchUpFrames);
+    // than longestCatchUpFrames takes the timeline up again from where it then is. The
+    // timeline runs clockPpm parts per million fast (negative: slow) against the system's.
+    RealTimeClock (ClockedDevice& device, int cycleFrames, int64_t epochNs, int64_t longestCatchUpFrames, int clockPpm = 0);
 
     // Stops and joins the thread; from inside the thread itself it only lets go of it.
     ~RealTimeClock();
@@ -38,6 +39,7 @@ private:
         int cycleFrames;
         int64_t epochNs;
         int64_t longestCatchUpFrames;
+        int clockPpm;
     };
 
     static void run (std::shared_ptr<Shared>, ClockedDevice&, Timing);

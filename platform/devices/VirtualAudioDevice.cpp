@@ -112,13 +112,17 @@ juce::String VirtualAudioDevice::open (const juce::BigInteger& inputChannels, co
     output.buffer.setSize (output.numChannels, bufferSize);
     manualClock = ManualClock::instance().isEnabled();
 
-    // Epochs are whole seconds, so the two timelines differ by whole frames; the
-    // manual clock is one timeline for every device.
+    // Epochs are whole seconds, so the two timelines differ by whole frames (to the nearest
+    // frame on a clock set off the system's, whose offset the two share); the manual clock
+    // is one timeline for every device.
     const auto* timeline = output.segment != nullptr ? output.segment : input.segment;
-    inputPositionOffset = manualClock || input.segment == nullptr
-                              ? 0
-                              : (timeline->epochNs() - input.segment->epochNs()) / DeviceTimeline::nanosecondsPerSecond
-                                    * VirtualDeviceFormat::sampleRate;
+    clockPpm = timeline->clockPpm();
+    const auto epochSeconds =
+        input.segment == nullptr ? 0 : (timeline->epochNs() - input.segment->epochNs()) / DeviceTimeline::nanosecondsPerSecond;
+    const auto epochFrames = epochSeconds * VirtualDeviceFormat::sampleRate;
+    const auto offsetByClock = epochFrames * clockPpm; // in millionths of a frame
+    inputPositionOffset =
+        manualClock ? 0 : epochFrames + (offsetByClock >= 0 ? offsetByClock + 500'000 : offsetByClock - 500'000) / 1'000'000;
 
     inputLatencyFrames = input.segment != nullptr ? input.segment->latencyFrames() : VirtualDeviceFormat::loopbackLatencyFrames;
     lateAfterFrames = timeline->latencyFrames();
@@ -203,12 +207,12 @@ void VirtualAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
     playing.store (true);
 
     if (manualClock)
-        ManualClock::instance().add (*this, bufferSize);
+        ManualClock::instance().add (*this, bufferSize, clockPpm);
     else
         realTimeClock = std::make_unique<RealTimeClock> (
             static_cast<ClockedDevice&> (*this), bufferSize,
             (output.segment != nullptr ? output.segment : input.segment)->epochNs(),
-            VirtualDeviceFormat::longestCatchUpFrames (std::max (inputLatencyFrames, lateAfterFrames)));
+            VirtualDeviceFormat::longestCatchUpFrames (std::max (inputLatencyFrames, lateAfterFrames)), clockPpm);
 }
 
 void VirtualAudioDevice::stop()

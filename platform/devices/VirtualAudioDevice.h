@@ -70,6 +70,7 @@ private:
     std::vector<std::unique_ptr<DeviceSegment>> segments; // one per distinct device
     Side input, output;
     int64_t inputPositionOffset = 0; // input timeline minus output timeline, in frames
+    int clockPpm = 0;                // of the timeline the device runs on
     int inputLatencyFrames = VirtualDeviceFormat::loopbackLatencyFrames;
     int lateAfterFrames = VirtualDeviceFormat::loopbackLatencyFrames; // the writing side's latency
     int bufferSize = VirtualDeviceFormat::defaultBufferSize;

@@ -26,6 +26,15 @@ constexpr bool isLatency (int frames) noexcept
     return frames >= smallestLatencyFrames && frames <= largestLatencyFrames;
 }
 
+// How far a device's clock may run off the system's, in parts per million, for tests and
+// demonstrations of clock drift: fast when positive, slow when negative.
+constexpr int largestClockOffsetPpm = 10000;
+
+constexpr bool isClockOffset (int ppm) noexcept
+{
+    return ppm >= -largestClockOffsetPpm && ppm <= largestClockOffsetPpm;
+}
+
 constexpr int smallestBufferSize = 16;
 constexpr int largestBufferSize = 2048;
 constexpr int bufferSizeStep = 32;

@@ -25,13 +25,27 @@ juce::String VirtualDevices::canonicalName (const juce::String& name)
     return DeviceNaming::canonicalName (name);
 }
 
-juce::Result VirtualDevices::install (const juce::String& name, int latencyFrames)
+juce::Result VirtualDevices::install (const juce::String& name, int latencyFrames, int clockPpm)
 {
     if (! VirtualDeviceFormat::isLatency (latencyFrames))
         return juce::Result::fail (DeviceMessages::unsupportedLatency (latencyFrames));
 
-    return withDevice (
-        name, [latencyFrames] (const juce::String& deviceName) { return DeviceSegment::create (deviceName, latencyFrames); });
+    if (! VirtualDeviceFormat::isClockOffset (clockPpm))
+        return juce::Result::fail (DeviceMessages::unsupportedClockOffset (clockPpm));
+
+    return withDevice (name, [latencyFrames, clockPpm] (const juce::String& deviceName) {
+        return DeviceSegment::create (deviceName, latencyFrames, clockPpm);
+    });
+}
+
+int VirtualDevices::clockPpmOf (const juce::String& name)
+{
+    juce::String error;
+
+    if (auto segment = DeviceSegment::open (canonicalName (name), error))
+        return segment->clockPpm();
+
+    return 0;
 }
 
 int VirtualDevices::latencyFramesOf (const juce::String& name)

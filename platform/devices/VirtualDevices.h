@@ -47,11 +47,16 @@ public:
     // empty for a name that is no device's.
     static juce::String canonicalName (const juce::String& name);
 
-    // Installing an installed device changes nothing, its latency included.
-    static juce::Result install (const juce::String& name, int latencyFrames = loopbackLatencyFrames());
+    // Installing an installed device changes nothing, its latency and clock included.
+    // clockPpm: the device's clock runs that many parts per million fast (negative: slow)
+    // against the system's, in every process, the manual clock's included.
+    static juce::Result install (const juce::String& name, int latencyFrames = loopbackLatencyFrames(), int clockPpm = 0);
 
     // The loopback latency the device was installed with; 0 for a device not installed.
     static int latencyFramesOf (const juce::String& name);
+
+    // The clock offset the device was installed with; 0 for a device not installed.
+    static int clockPpmOf (const juce::String& name);
 
     // Marks the device removed, so that open clients get audioDeviceError and their
     // I/O stops, then deletes it.

@@ -56,6 +56,11 @@ public:
     bool toDevicePrimed() const noexcept { return isPrimed (toDeviceStream); }
     bool fromDevicePrimed() const noexcept { return isPrimed (fromDeviceStream); }
 
+    // The drift loops of the directions carried, nullptr for the others; read on the side
+    // that runs each, or once it stopped.
+    const DriftCorrection* toDeviceDrift() const noexcept { return driftOf (toDeviceStream); }
+    const DriftCorrection* fromDeviceDrift() const noexcept { return driftOf (fromDeviceStream); }
+
     std::atomic<float>* const autoMuteParam; // plug-ins with an auto-mute toggle, else nullptr
     std::atomic<float>* const bypassParam;   // plug-ins with a bypass toggle, else nullptr
 
@@ -86,6 +91,10 @@ protected:
 
 private:
     static bool isPrimed (const DeviceStream* stream) noexcept { return stream != nullptr && stream->primed; }
+    static const DriftCorrection* driftOf (const DeviceStream* stream) noexcept
+    {
+        return stream != nullptr ? &stream->driftCorrection() : nullptr;
+    }
 
     void setHostRate (double sampleRate) noexcept;
 

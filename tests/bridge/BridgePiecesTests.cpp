@@ -3,7 +3,7 @@
 #include "CrossThreadRequest.h"
 #include "FlusherLaunch.h"
 #include "InstanceCounter.h"
-#include "ResamplerTwins.h"
+#include "LockstepResamplers.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
 #include "ShellCommandLog.h"
@@ -337,8 +337,8 @@ TEST (ResamplingScratch, HoldsWhatTheResamplerTakesAtEveryRateAndState)
         for (auto call = 0; call < 300; ++call)
         {
             const auto n = blockSize (random);
-            std::vector<float> scratch ((size_t) ScratchSizes::countingSamplesNeeded (n, ratio));
-            const auto used = interpolator.process (ratio, scratch.data(), scratch.data(), n);
+            std::vector<float> input ((size_t) ScratchSizes::inputSamplesNeeded (n, ratio)), output ((size_t) n);
+            const auto used = interpolator.process (ratio, input.data(), output.data(), n);
             ASSERT_LE (used, ScratchSizes::inputSamplesNeeded (n, ratio)) << ratio << " call " << call;
         }
     }
@@ -369,7 +369,56 @@ TEST (ResamplingScratch, ServesBlocksUpToTheLargestItWasPreparedFor)
     EXPECT_FALSE (ResamplingScratch().serves (1, 1.0)) << "nothing is served before preparation";
 }
 
-TEST (ResamplerTwins, CountingTwinTakesWhatTheRealPassTakes)
+// The position replayed without interpolating against the interpolator itself: the same
+// count for every ratio a direction may run at, corrected or not, from every position that
+// blocks of any size leave behind.
+TEST (ResamplerPosition, CountsWhatTheInterpolatorTakesAtEveryRatioAndPosition)
+{
+    std::mt19937 random (11);
+    std::uniform_int_distribution<int> blockSize (1, 4096);
+    std::uniform_real_distribution<double> correction (-2.0e-3, 2.0e-3);
+    std::uniform_real_distribution<double> anyRatio (0.2, 5.0);
+
+    std::vector<double> ratios { 1.0, 44100.0 / 48000.0, 48000.0 / 44100.0, 2.0, 0.5, 48000.0 / 88200.0, 192000.0 / 48000.0 };
+    for (auto i = 0; i < 20; ++i)
+        ratios.push_back (ratios[(size_t) i % 7] * (1.0 + correction (random)));
+    for (auto i = 0; i < 20; ++i)
+        ratios.push_back (anyRatio (random));
+
+    std::vector<float> input ((size_t) ScratchSizes::inputSamplesNeeded (4096, 5.0)), output (4096);
+
+    for (const auto ratio : ratios)
+    {
+        juce::LagrangeInterpolator interpolator;
+        ResamplerPosition position;
+
+        for (auto call = 0; call < 200; ++call)
+        {
+            const auto n = blockSize (random);
+            const auto counted = position.advance (ratio, n);
+            ASSERT_EQ (counted, interpolator.process (ratio, input.data(), output.data(), n)) << ratio << " call " << call;
+        }
+    }
+}
+
+// A ratio that changes from block to block, as the drift loop moves it, keeps the two together.
+TEST (ResamplerPosition, FollowsTheInterpolatorAsTheRatioMoves)
+{
+    juce::LagrangeInterpolator interpolator;
+    ResamplerPosition position;
+    std::vector<float> input (2048), output (512);
+    auto disagreements = 0;
+
+    for (auto block = 0; block < 20000; ++block)
+    {
+        const auto ratio = 44100.0 / 48000.0 * (1.0 + 1.5e-3 * std::sin (block * 0.001));
+        disagreements += position.advance (ratio, 512) != interpolator.process (ratio, input.data(), output.data(), 512);
+    }
+
+    EXPECT_EQ (disagreements, 0);
+}
+
+TEST (LockstepResamplers, CountTakesWhatTheRealPassTakes)
 {
     RingBufferT<float> ring;
     ring.resize (8192);
@@ -377,19 +426,19 @@ TEST (ResamplerTwins, CountingTwinTakesWhatTheRealPassTakes)
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = std::sin ((float) i * 0.01f);
 
-    for (const auto ratio : { 44100.0 / 48000.0, 48000.0 / 44100.0, 2.0, 0.5 })
+    for (const auto ratio : { 44100.0 / 48000.0, 48000.0 / 44100.0, 2.0, 0.5, 1.0 + 1.0e-3 })
     {
-        ResamplerTwins<1> twins;
+        LockstepResamplers<1> resamplers;
         juce::LagrangeInterpolator reference;
         ring.reset();
         ring.write (source.data(), 6000);
 
-        std::vector<float> counting (4096), taken (4096), output (512), expected (512);
+        std::vector<float> taken (4096), output (512), expected (512);
         auto offset = 0;
         for (auto call = 0; call < 5; ++call)
         {
-            const auto needed = twins.countInputs (ratio, counting.data(), 512);
-            ASSERT_TRUE (twins.pull (0, ring, needed, ratio, taken.data(), output.data(), 512));
+            const auto needed = resamplers.countInputs (ratio, 512);
+            ASSERT_TRUE (resamplers.pull (0, ring, needed, ratio, taken.data(), output.data(), 512));
             const auto used = reference.process (ratio, source.data() + offset, expected.data(), 512);
             ASSERT_EQ (needed, used) << ratio;
             ASSERT_EQ (output, expected) << ratio;
@@ -399,19 +448,19 @@ TEST (ResamplerTwins, CountingTwinTakesWhatTheRealPassTakes)
     }
 }
 
-TEST (ResamplerTwins, TooLittleInTheRingTakesNothingPlaysSilenceAndKeepsTheTwinsInStep)
+TEST (LockstepResamplers, TooLittleInTheRingTakesNothingPlaysSilenceAndKeepsTheCountInStep)
 {
     RingBufferT<float> ring;
     ring.resize (8192);
     std::vector<float> samples (100, 0.5f);
     ring.write (samples.data(), 100);
 
-    ResamplerTwins<1> twins;
-    std::vector<float> scratch (1200), taken (1200, 7.0f), output (512, 9.0f);
+    LockstepResamplers<1> resamplers;
+    std::vector<float> taken (1200, 7.0f), output (512, 9.0f);
     const double ratio = 44100.0 / 48000.0;
 
-    const auto needed = twins.countInputs (ratio, scratch.data(), 512);
-    EXPECT_FALSE (twins.pull (0, ring, needed, ratio, taken.data(), output.data(), 512));
+    const auto needed = resamplers.countInputs (ratio, 512);
+    EXPECT_FALSE (resamplers.pull (0, ring, needed, ratio, taken.data(), output.data(), 512));
     EXPECT_EQ (ring.availableToRead(), 100u);
     EXPECT_EQ (output, std::vector<float> (512, 0.0f));
 
@@ -421,8 +470,8 @@ TEST (ResamplerTwins, TooLittleInTheRingTakesNothingPlaysSilenceAndKeepsTheTwins
     int disagreements = 0;
     for (int block = 0; block < 200; ++block)
     {
-        const auto counted = twins.counter.process (ratio, scratch.data(), scratch.data(), 512);
-        const auto consumed = twins.resamplers[0].process (ratio, input.data(), resampled.data(), 512);
+        const auto counted = resamplers.position.advance (ratio, 512);
+        const auto consumed = resamplers.resamplers[0].process (ratio, input.data(), resampled.data(), 512);
         disagreements += counted != consumed;
     }
     EXPECT_EQ (disagreements, 0);

@@ -43,6 +43,34 @@ INSTANTIATE_TEST_SUITE_P (BufferSizes, ManualClockSchedule,
                                              Schedule { 16, { 15, 1, 32 }, { 0, 1, 3 } },
                                              Schedule { 2048, { 2047, 2049 }, { 0, 2 } }));
 
+// A device installed with its clock off the system's runs that many more (or fewer) cycles
+// on the manual clock, in every process that opens it.
+TEST_F (ManualDevicesTest, ADeviceClockSetOffRunsFastOrSlow)
+{
+    for (const auto ppm : { 1000, -1000 })
+    {
+        VirtualDevices::uninstall ("To BM");
+        ASSERT_TRUE (VirtualDevices::install ("To BM", VirtualDevices::loopbackLatencyFrames(), ppm).wasOk());
+        EXPECT_EQ (VirtualDevices::clockPpmOf ("To BM"), ppm);
+
+        TestClient offset, onTime;
+        auto offsetDevice = openDevice ("To BM", "To BM", 480);
+        auto onTimeDevice = openDevice ("From BM", "From BM", 480);
+        offsetDevice->start (&offset);
+        onTimeDevice->start (&onTime);
+
+        // An hour of the system's clock: 360000 cycles of 480 frames, and 360 more or fewer.
+        for (auto second = 0; second < 3600; ++second)
+            VirtualDevices::advanceManualClock (48000);
+
+        EXPECT_EQ (onTime.cycles.load(), 360000);
+        EXPECT_EQ (offset.cycles.load(), 360000 + ppm * 360 / 1000) << ppm;
+
+        offsetDevice->stop();
+        onTimeDevice->stop();
+    }
+}
+
 TEST_F (ManualDevicesTest, CyclesOfSeveralDevicesRunInDeadlineOrderAndStartOrderOnTies)
 {
     struct Event

@@ -24,6 +24,25 @@ TEST (DeviceTimeline, ASecondIsExactlyTheSampleRateInFrames)
     EXPECT_EQ (DeviceTimeline::nsToFrames (3 * DeviceTimeline::nanosecondsPerSecond), 3 * VirtualDeviceFormat::sampleRate);
 }
 
+// A device clock set off the system's: an hour of system time is an hour and ppm × 3.6 ms of
+// the device's, and the wake-up time of a device nanosecond converts back to it.
+TEST (DeviceTimeline, AClockOffsetScalesTimeBothWays)
+{
+    constexpr int64_t hourNs = 3600 * DeviceTimeline::nanosecondsPerSecond;
+
+    for (const auto ppm : { 0, 1, -1, 50, -50, 1000, -1000, 10000, -10000 })
+    {
+        EXPECT_EQ (DeviceTimeline::toDeviceNs (hourNs, ppm), hourNs + ppm * int64_t (3'600'000)) << ppm;
+
+        for (const auto deviceNs : { int64_t (0), int64_t (1), int64_t (999'999), hourNs + 7, hourNs * 24 * 365 * 30 + 3 })
+        {
+            const auto systemNs = DeviceTimeline::toSystemNs (deviceNs, ppm);
+            EXPECT_GE (DeviceTimeline::toDeviceNs (systemNs, ppm), deviceNs) << ppm << " " << deviceNs;
+            EXPECT_LT (DeviceTimeline::toDeviceNs (systemNs - 1, ppm), deviceNs) << ppm << " " << deviceNs;
+        }
+    }
+}
+
 TEST (VirtualDeviceFormat, BufferSizesAre16AndTheMultiplesOf32UpTo2048)
 {
     struct Row

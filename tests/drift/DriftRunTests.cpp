@@ -1,6 +1,7 @@
-// A short drifting run of the duplex talkback, the device's clock far off so that faults
-// come within a minute: each drift shows in the directions it must, and only there, and
-// no drift shows nothing at all.
+// A short drifting run of the duplex talkback without its drift loops, the device's clock
+// far off so that faults come within a minute: each drift shows in the directions it must,
+// and only there, and no drift shows nothing at all. What the measurement counts is what
+// happened.
 
 #include "DriftRun.h"
 
@@ -28,7 +29,7 @@ class ShortDriftRun : public testing::TestWithParam<DriftRow>
 TEST_P (ShortDriftRun, FaultsShowWhereTheDriftPutsThem)
 {
     const auto& row = GetParam();
-    const auto result = runDrift ({ row.hostRate, 512, row.ppm, 60.0 });
+    const auto result = runDrift ({ row.hostRate, 512, row.ppm, 60.0, false });
     ASSERT_TRUE (result.error.isEmpty()) << result.error;
 
     // The processor's stall check reads the wall clock: a busy machine can stall the run
@@ -46,17 +47,17 @@ TEST_P (ShortDriftRun, FaultsShowWhereTheDriftPutsThem)
             EXPECT_EQ (count, 0) << what;
     };
 
-    expectFaults (result.toDevice.droppedBlocks, row.toDeviceDrops, "blocks dropped on the way to the device");
-    expectFaults (result.toDevice.silentBlocks, row.toDeviceSilences, "silent device cycles");
-    expectFaults (result.fromDevice.droppedBlocks, row.fromDeviceDrops, "device blocks dropped on the way to the host");
-    expectFaults (result.fromDevice.silentBlocks, row.fromDeviceSilences, "silent host blocks");
+    expectFaults (result.toDevice->droppedBlocks, row.toDeviceDrops, "blocks dropped on the way to the device");
+    expectFaults (result.toDevice->silentBlocks, row.toDeviceSilences, "silent device cycles");
+    expectFaults (result.fromDevice->droppedBlocks, row.fromDeviceDrops, "device blocks dropped on the way to the host");
+    expectFaults (result.fromDevice->silentBlocks, row.fromDeviceSilences, "silent host blocks");
 
     // Wrong samples only at the seams of those faults: a resampler that ran over a silent
     // block blends a few samples of it into the resumed stream. Out of step with its counting
-    // twin, it would go on glitching several times a second.
+    // position, it would go on glitching several times a second.
     const auto seamSamples = [] (const auto& faults) { return 4 * (faults.droppedBlocks + faults.silentBlocks); };
-    EXPECT_LE (result.toDevice.glitches, seamSamples (result.toDevice)) << "wrong samples on the way to the device";
-    EXPECT_LE (result.fromDevice.glitches, seamSamples (result.fromDevice)) << "wrong samples on the way to the host";
+    EXPECT_LE (result.toDevice->glitches, seamSamples (*result.toDevice)) << "wrong samples on the way to the device";
+    EXPECT_LE (result.fromDevice->glitches, seamSamples (*result.fromDevice)) << "wrong samples on the way to the host";
 }
 
 INSTANTIATE_TEST_SUITE_P (Drifts, ShortDriftRun,

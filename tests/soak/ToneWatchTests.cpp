@@ -10,7 +10,8 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-// Ten seconds of a steady tone, with one fault made at four seconds.
+// Ten seconds of a steady tone, with one fault made at four seconds; the tone off its
+// frequency by offsetPpm, as clocks that drift apart leave it.
 struct Case
 {
     const char* fault;
@@ -18,11 +19,12 @@ struct Case
     std::function<void (std::vector<float>&, int at)> make;
     int glitches;
     ToneWatch::Kind kind;
+    double offsetPpm = 0.0;
 };
 
 void PrintTo (const Case& c, std::ostream* stream)
 {
-    *stream << c.fault << " at " << c.rate << " Hz";
+    *stream << c.fault << " at " << c.rate << " Hz, " << c.offsetPpm << " ppm off";
 }
 
 std::vector<float> tone (double rate, double hz, int count)
@@ -57,7 +59,7 @@ class ToneWatchFaults : public ::testing::TestWithParam<Case>
 TEST_P (ToneWatchFaults, FindsEachFaultOnceWithItsKindAndTime)
 {
     const auto c = GetParam();
-    auto samples = tone (c.rate, c.hz, (int) (10 * c.rate));
+    auto samples = tone (c.rate, c.hz * (1.0 + c.offsetPpm * 1.0e-6), (int) (10 * c.rate));
     const auto at = (int) (4 * c.rate);
     c.make (samples, at);
 
@@ -101,7 +103,15 @@ INSTANTIATE_TEST_SUITE_P (
         Case { "a silent block", 48000.0, 1000.0, [] (auto& s, int at) { silence (s, at, 512); }, 1, ToneWatch::Kind::hole },
         Case { "a partial hole", 44100.0, 500.0, [] (auto& s, int at) { silence (s, at, 300); }, 1, ToneWatch::Kind::hole },
         Case { "a second of silence", 48000.0, 1000.0, [] (auto& s, int at) { silence (s, at, 48000); }, 1,
-               ToneWatch::Kind::hole }));
+               ToneWatch::Kind::hole },
+        Case { "clean", 48000.0, 1000.0, noFault, 0, ToneWatch::Kind::hole, 2000.0 },
+        Case { "clean", 44100.0, 500.0, noFault, 0, ToneWatch::Kind::hole, -2000.0 },
+        Case { "a slip of 7 frames", 48000.0, 1000.0, [] (auto& s, int at) { dropFrames (s, at, 7); }, 1,
+               ToneWatch::Kind::phaseJump, 1000.0 },
+        Case { "a repeated block", 44100.0, 500.0, [] (auto& s, int at) { repeatFrames (s, at, 512); }, 1,
+               ToneWatch::Kind::phaseJump, -1000.0 },
+        Case { "a silent block", 48000.0, 1000.0, [] (auto& s, int at) { silence (s, at, 512); }, 1, ToneWatch::Kind::hole,
+               -1000.0 }));
 
 TEST (ToneWatch, CountsNothingBeforeTheToneIsSteady)
 {

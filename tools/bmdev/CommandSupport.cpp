@@ -73,6 +73,24 @@ int takeLatencyOption (juce::StringArray& arguments, int& latencyFrames)
     return exitSuccess;
 }
 
+int takeClockOption (juce::StringArray& arguments, int& clockPpm)
+{
+    const auto index = arguments.indexOf ("--clock-ppm");
+
+    if (index < 0)
+        return exitSuccess;
+
+    const auto value = arguments[index + 1];
+    const auto digits = value.trimCharactersAtStart ("+-");
+
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 9 || value.length() > digits.length() + 1)
+        return usageError ("--clock-ppm needs a whole number of parts per million, not \"" + value + "\".");
+
+    clockPpm = value.getIntValue();
+    arguments.removeRange (index, 2);
+    return exitSuccess;
+}
+
 int expectArguments (const juce::StringArray& arguments, int count, const juce::String& usage)
 {
     for (auto& argument : arguments)

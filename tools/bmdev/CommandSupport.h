@@ -29,5 +29,8 @@ int takeSecondsOption (juce::StringArray& arguments, double& seconds);
 // Reads "--latency FRAMES" out of the arguments; FRAMES must be a whole number.
 int takeLatencyOption (juce::StringArray& arguments, int& latencyFrames);
 
+// Takes "--clock-ppm PPM" out of the arguments, if there: a whole number, signed or not.
+int takeClockOption (juce::StringArray& arguments, int& clockPpm);
+
 // Checks the number of arguments a command takes.
 int expectArguments (const juce::StringArray& arguments, int count, const juce::String& usage);

@@ -34,6 +34,13 @@ int chooseDevices (const juce::StringArray& arguments, juce::StringArray& device
     return exitSuccess;
 }
 
+// Nothing for a device on the system's clock.
+juce::String clockText (int clockPpm)
+{
+    return clockPpm == 0 ? juce::String()
+                         : ", clock " + juce::String (clockPpm > 0 ? "+" : "") + juce::String (clockPpm) + " ppm";
+}
+
 juce::String describe (const ClientInfo& client)
 {
     const auto direction = client.reads && client.writes ? "in+out" : client.reads ? "in" : "out";
@@ -48,13 +55,20 @@ int installCommand (const juce::StringArray& given)
 {
     auto arguments = given;
     auto latencyFrames = VirtualDevices::loopbackLatencyFrames();
+    auto clockPpm = 0;
     juce::StringArray devices;
 
     if (const auto code = takeLatencyOption (arguments, latencyFrames))
         return code;
 
+    if (const auto code = takeClockOption (arguments, clockPpm))
+        return code;
+
     if (! VirtualDeviceFormat::isLatency (latencyFrames))
         return usageError (DeviceMessages::unsupportedLatency (latencyFrames));
+
+    if (! VirtualDeviceFormat::isClockOffset (clockPpm))
+        return usageError (DeviceMessages::unsupportedClockOffset (clockPpm));
 
     if (const auto code = chooseDevices (arguments, devices))
         return code;
@@ -62,17 +76,19 @@ int installCommand (const juce::StringArray& given)
     for (auto& name : devices)
     {
         const auto wasInstalled = VirtualDevices::isInstalled (name);
-        const auto result = VirtualDevices::install (name, latencyFrames);
+        const auto result = VirtualDevices::install (name, latencyFrames, clockPpm);
 
         if (result.failed())
             return failure (result.getErrorMessage());
 
         const auto installedLatency = VirtualDevices::latencyFramesOf (name);
+        const auto installedClock = VirtualDevices::clockPpmOf (name);
         std::cout << (wasInstalled ? "Already installed: " : "Installed: ") << name << " (loopback latency " << installedLatency
-                  << " frames)" << std::endl;
+                  << " frames" << clockText (installedClock) << ")" << std::endl;
 
-        if (wasInstalled && installedLatency != latencyFrames)
-            std::cout << "    to change its latency: bmdev uninstall \"" << name << "\", then install it again" << std::endl;
+        if (wasInstalled && (installedLatency != latencyFrames || installedClock != clockPpm))
+            std::cout << "    to change its latency or clock: bmdev uninstall \"" << name << "\", then install it again"
+                      << std::endl;
     }
 
     return exitSuccess;
@@ -121,8 +137,9 @@ int listCommand (const juce::StringArray& arguments)
         }
 
         const auto clients = VirtualDevices::clientsOf (name);
-        std::cout << name << ": installed, loopback latency " << VirtualDevices::latencyFramesOf (name) << " frames, "
-                  << clients.size() << (clients.size() == 1 ? " client" : " clients") << std::endl;
+        std::cout << name << ": installed, loopback latency " << VirtualDevices::latencyFramesOf (name) << " frames"
+                  << clockText (VirtualDevices::clockPpmOf (name)) << ", " << clients.size()
+                  << (clients.size() == 1 ? " client" : " clients") << std::endl;
 
         for (auto& client : clients)
             std::cout << "    " << describe (client) << std::endl;

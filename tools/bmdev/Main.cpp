@@ -18,8 +18,10 @@ struct Command
 };
 
 const Command commands[] = {
-    { "install", "[DEVICE...] [--latency FRAMES]",
-      "install the devices (all four when none is named), FRAMES of loopback latency if given", installCommand },
+    { "install", "[DEVICE...] [--latency FRAMES] [--clock-ppm PPM]",
+      "install the devices (all four when none is named), FRAMES of loopback latency if given, their clock PPM parts "
+      "per million fast (negative: slow) if given",
+      installCommand },
     { "uninstall", "[DEVICE...]", "remove the devices; programs that have them open get an error", uninstallCommand },
     { "list", "", "show which devices are installed and which programs have them open", listCommand },
     { "record", "DEVICE FILE.wav [--seconds N]", "record what the device carries into a WAV file, until Ctrl-C or for N seconds",

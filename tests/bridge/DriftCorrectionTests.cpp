@@ -1,0 +1,137 @@
+// The drift loop alone, on a ring whose fill moves as a producer's blocks and the corrected
+// consumer's cycles move it: it changes nothing while the fill stays within its dead band,
+// holds a drifting ring with a correction bounded and gliding, and keeps what it learned of
+// the clocks when the ring primes again.
+
+#include "DriftCorrection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// A producer writes blocks of producerBlock inputs at inputRate × (1 + drift); a consumer
+// makes consumerBlock outputs a cycle at outputRate, taking inputs at the loop's ratio.
+struct DriftingRing
+{
+    DriftingRing (double inputRateToUse, double outputRateToUse, double driftToUse, int producerBlockToUse = 512,
+                  int consumerBlockToUse = 512)
+        : inputRate (inputRateToUse)
+        , outputRate (outputRateToUse)
+        , drift (driftToUse)
+        , producerBlock (producerBlockToUse)
+        , consumerBlock (consumerBlockToUse)
+    {}
+
+    double inputRate, outputRate, drift;
+    int producerBlock, consumerBlock;
+    static constexpr double capacity = 8192.0;
+    double fill = 6400.0;
+    double nextProducerTime = 0.0, nextConsumerTime = 0.0;
+    DriftCorrection loop;
+
+    double nominalRatio() const { return inputRate / outputRate; }
+
+    // One consumer cycle, after the producer's writes due by then; the ratio it ran at.
+    double cycle()
+    {
+        while (nextProducerTime <= nextConsumerTime)
+        {
+            fill = std::min (fill + producerBlock, capacity); // an overflowing block is dropped
+            nextProducerTime += producerBlock / (inputRate * (1.0 + drift));
+        }
+
+        const auto ratio = loop.ratioFor (nominalRatio(), (uint64_t) fill, consumerBlock, outputRate);
+        fill = std::max (fill - consumerBlock * ratio, 0.0); // a ring run dry plays silence
+        nextConsumerTime += consumerBlock / outputRate;
+        return ratio;
+    }
+
+    double cyclesPerSecond() const { return outputRate / consumerBlock; }
+};
+
+TEST (DriftCorrection, MatchedClocksKeepTheNominalRatioExactly)
+{
+    for (const auto& [inputRate, producerBlock, consumerBlock] :
+         { std::tuple { 44100.0, 512, 512 }, std::tuple { 48000.0, 512, 512 }, std::tuple { 96000.0, 1024, 512 },
+           std::tuple { 48000.0, 64, 2048 } })
+    {
+        DriftingRing ring { inputRate, 48000.0, 0.0, producerBlock, consumerBlock };
+        auto changed = 0;
+        for (auto c = 0; c < (int) (600 * ring.cyclesPerSecond()); ++c)
+            changed += ring.cycle() != ring.nominalRatio();
+
+        EXPECT_EQ (changed, 0) << inputRate << " " << producerBlock << " " << consumerBlock;
+        EXPECT_EQ (ring.loop.correction(), 0.0);
+    }
+}
+
+TEST (DriftCorrection, HoldsADriftingRingNearItsTarget)
+{
+    for (const auto drift : { 50.0e-6, -50.0e-6, 1000.0e-6, -1000.0e-6, 1900.0e-6 })
+    {
+        DriftingRing ring { 44100.0, 48000.0, drift };
+        const auto start = ring.fill;
+        auto furthest = 0.0;
+        for (auto c = 0; c < (int) (1800 * ring.cyclesPerSecond()); ++c)
+        {
+            ring.cycle();
+            furthest = std::max (furthest, std::abs (ring.fill - start));
+        }
+
+        EXPECT_LT (furthest, 1200.0) << drift;
+        EXPECT_NEAR (ring.loop.correction(), drift, 0.1 * std::abs (drift)) << drift;
+    }
+}
+
+// A pitch that glides by a few hundred ppm a second at most is not heard as a wobble.
+TEST (DriftCorrection, TheCorrectionGlidesAndStaysWithinItsBound)
+{
+    for (const auto drift : { 1000.0e-6, -1000.0e-6, 5000.0e-6, -5000.0e-6 })
+    {
+        DriftingRing ring { 44100.0, 48000.0, drift };
+        auto previous = 0.0, largestStep = 0.0, largest = 0.0;
+        for (auto c = 0; c < (int) (600 * ring.cyclesPerSecond()); ++c)
+        {
+            ring.cycle();
+            const auto correction = ring.loop.correction();
+            largestStep = std::max (largestStep, std::abs (correction - previous));
+            largest = std::max (largest, std::abs (correction));
+            previous = correction;
+        }
+
+        EXPECT_LE (largest, DriftCorrection::largestCorrection) << drift;
+        if (std::abs (drift) < DriftCorrection::largestCorrection)
+        {
+            EXPECT_LE (largestStep * ring.cyclesPerSecond(), 500.0e-6) << drift << ": ppm per second";
+        }
+    }
+
+    DriftingRing beyond { 44100.0, 48000.0, 5000.0e-6 };
+    for (auto c = 0; c < (int) (600 * beyond.cyclesPerSecond()); ++c)
+        beyond.cycle();
+    EXPECT_EQ (beyond.loop.correction(), DriftCorrection::largestCorrection)
+        << "a drift beyond reach is corrected as far as it goes";
+}
+
+TEST (DriftCorrection, PrimingAgainKeepsWhatItLearnedOfTheClocks)
+{
+    DriftingRing ring { 44100.0, 48000.0, 500.0e-6 };
+    for (auto c = 0; c < (int) (600 * ring.cyclesPerSecond()); ++c)
+        ring.cycle();
+
+    const auto learned = ring.loop.correction();
+    ASSERT_NEAR (learned, 500.0e-6, 50.0e-6);
+
+    ring.loop.restart();
+    EXPECT_FALSE (ring.loop.holdsTarget());
+    EXPECT_EQ (ring.loop.correction(), learned);
+    EXPECT_NE (ring.cycle(), ring.nominalRatio()) << "the learned correction goes on while the new target settles";
+
+    ring.loop.reset();
+    EXPECT_EQ (ring.loop.correction(), 0.0);
+    EXPECT_EQ (ring.cycle(), ring.nominalRatio());
+}
+} // namespace
