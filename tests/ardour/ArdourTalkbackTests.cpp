@@ -148,4 +148,10 @@ TEST_F (TalkbackInArdour, ToneReachesTheCompanionAtItsLevelOnceAutoMuteIsOff)
     EXPECT_GE (toneBlocks, blocks * 3 / 4) << "10 ms blocks with the 1 kHz tone at " << toneDb << " dBFS";
 }
 
+TEST_F (TalkbackInArdour, InputGainSetFromArdourWhileRollingReachesTheCompanion)
+{
+    const auto recording = steadyPart ("trimmed");
+    ASSERT_TRUE (recording.read) << run->output;
+    EXPECT_NEAR (SignalAnalysis::peakDb (recording.left.data(), (int) recording.left.size()), toneDb - 6.0, 1.0);
+}
 } // namespace

@@ -2,6 +2,7 @@
 #include "BridgeLevels.h"
 #include "CrossThreadRequest.h"
 #include "FlusherLaunch.h"
+#include "FromDeviceStream.h"
 #include "InstanceCounter.h"
 #include "ResamplerTwins.h"
 #include "ResamplingScratch.h"
@@ -9,6 +10,7 @@
 #include "ShellCommandLog.h"
 #include "StatusMessage.h"
 #include "TrimSmoother.h"
+#include "WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -475,6 +477,61 @@ TEST (RingDiscard, ProducerAndDiscardingConsumerRunSideBySideTwoThread)
         }
     }
     producer.join();
+}
+
+//==============================================================================
+namespace
+{
+std::atomic<int64_t> simulatedMs { 0 };
+int64_t simulatedNowMs() noexcept
+{
+    return simulatedMs.load();
+}
+} // namespace
+
+// The host stalls again and again, so that the receive side starts over from empty rings,
+// while the device side fills them as fast as it can. Whenever the host finds the direction
+// primed again, the cushion it primes on is waiting: never a count taken before the rings
+// were emptied.
+TEST (FromDeviceStream, PrimesAgainAfterAStalledHostOnlyWithItsCushionWaitingTwoThread)
+{
+    WallClock::setSource (&simulatedNowMs);
+    FromDeviceStream<1> stream;
+    stream.prepare (8192, 1.0, 1.0);
+    std::atomic<bool> done { false };
+
+    std::thread device ([&] {
+        std::vector<float> input (512, 0.25f);
+        const float* inputs[] { input.data() };
+        while (! done)
+            stream.deviceCycle (inputs, 1, nullptr, 0, 512, 1.0);
+    });
+
+    constexpr auto cushion = (uint64_t) StreamRules::ringCapacity - StreamRules::primingFreeSlots;
+    auto restarts = 0, primedThin = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+
+    while (std::chrono::steady_clock::now() < end)
+    {
+        simulatedMs += 1000; // a stall: this block starts the receive side over
+        stream.receive (512, 1.0);
+        ++restarts;
+
+        for (auto wait = 0; wait < 100000 && ! stream.primed; ++wait)
+        {
+            simulatedMs += 1;
+            stream.receive (0, 1.0);
+        }
+
+        // What the host takes at its next block.
+        if (stream.primed && stream.rings[0].availableToRead() < cushion && stream.receive (512, 1.0))
+            ++primedThin;
+    }
+
+    done = true;
+    device.join();
+    WallClock::setSource (nullptr);
+    EXPECT_EQ (primedThin, 0) << "of " << restarts << " restarts primed on a ring emptied under the count";
 }
 
 TEST (CrossThreadRequest, EachRaiseIsTakenOnce)

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -70,5 +74,99 @@ TEST_F (ProcessorClosing, StartsItsFlusherWhichSilencesItsDevice)
         peak = StaleAudio::peakHeard (expected->flushedDevice, 250ms);
 
     EXPECT_EQ (peak, 0.0f) << "the flusher silenced " << expected->flushedDevice;
+}
+
+// A host creates an instance to read the plug-in's description, destroys it, then creates the
+// one it plays through, which sends a tone from its first block at 44.1 kHz in real time. The
+// device carries the tone with no hole from its first sample, whatever the flushers do.
+TEST_F (ProcessorClosing, ThrowawayInstanceLeavesTheFirstWordsOfTheLiveOneWhole)
+{
+    const Expected* expected = nullptr;
+    {
+        std::unique_ptr<juce::AudioProcessor> probe (createPluginFilter());
+        for (auto& e : suite)
+            if (probe->getName() == e.plugin)
+                expected = &e;
+        ShellCommandLog::clear();
+    }
+    ASSERT_NE (expected, nullptr);
+    if (expected->flusher == nullptr)
+        GTEST_SKIP() << "starts no flusher";
+
+    constexpr double rate = 44100.0;
+    constexpr int block = 512;
+    const juce::String device (expected->flushedDevice);
+
+    for (const auto throwawayPrepared : { false, true })
+    {
+        SCOPED_TRACE (throwawayPrepared ? "the throwaway instance was prepared" : "the throwaway instance was never prepared");
+        std::this_thread::sleep_for (1s); // earlier flushers have ended
+
+        // Everything the device carries, from before the throwaway instance on.
+        std::vector<float> heard ((size_t) (48000 * 4), 0.0f);
+        std::atomic<size_t> heardFrames { 0 };
+        TestClient listener ([&] (const float* const* inputs, int numInputs, float* const*, int, int frames) {
+            const auto done = heardFrames.load();
+            const auto count = std::min ((size_t) frames, heard.size() - done);
+            if (numInputs > 0)
+                std::copy (inputs[0], inputs[0] + count, heard.begin() + (ptrdiff_t) done);
+            heardFrames = done + count;
+        });
+        auto listening = openDevice (device, device, 256);
+        ASSERT_NE (listening, nullptr);
+        listening->start (&listener);
+
+        ShellCommandLog::runCommands (true);
+        {
+            std::unique_ptr<juce::AudioProcessor> throwaway (createPluginFilter());
+            if (throwawayPrepared)
+            {
+                throwaway->setRateAndBufferSizeDetails (rate, block);
+                throwaway->prepareToPlay (rate, block);
+            }
+        }
+
+        std::unique_ptr<juce::AudioProcessor> live (createPluginFilter());
+        live->setRateAndBufferSizeDetails (rate, block);
+        live->prepareToPlay (rate, block);
+
+        juce::AudioBuffer<float> audio (live->getTotalNumInputChannels(), block);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        auto due = std::chrono::steady_clock::now();
+        for (auto b = 0; b < (int) (2.0 * rate / block); ++b)
+        {
+            for (auto i = 0; i < block; ++i, phase += 2.0 * juce::MathConstants<double>::pi * 1000.0 / rate)
+                for (auto c = 0; c < audio.getNumChannels(); ++c)
+                    audio.setSample (c, i, 0.5f * (float) std::sin (phase));
+            live->processBlock (audio, midi);
+            due += std::chrono::microseconds ((int64_t) (block * 1.0e6 / rate));
+            std::this_thread::sleep_until (due);
+        }
+
+        listening->stop();
+
+        // From the tone's first sample on, for half a second: no stretch of silence.
+        const auto end = heard.begin() + (ptrdiff_t) heardFrames.load();
+        const auto first = std::find_if (heard.begin(), end, [] (float s) { return std::abs (s) > 0.01f; });
+        ASSERT_NE (first, end) << "the tone reached the device";
+        ASSERT_GT (end - first, 24000) << "half a second of the tone";
+
+        auto holes = 0, framesLost = 0, run = 0;
+        for (auto it = first; it != first + 24000; ++it)
+        {
+            run = std::abs (*it) < 1.0e-4f ? run + 1 : 0;
+            if (run == 8)
+                ++holes;
+            if (run >= 8)
+                framesLost += run == 8 ? 8 : 1;
+        }
+        EXPECT_EQ (holes, 0) << framesLost * 1000 / 48000 << " ms lost in the first half second";
+
+        live.reset(); // its own flusher: closing the last instance still flushes
+        std::this_thread::sleep_for (1500ms);
+        EXPECT_EQ (StaleAudio::peakHeard (device, 100ms), 0.0f) << "the live instance's flusher silenced the device";
+        ShellCommandLog::runCommands (false);
+    }
 }
 } // namespace
