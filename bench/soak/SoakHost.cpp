@@ -1,5 +1,7 @@
 #include "SoakHost.h"
 
+#include "MonotonicClock.h"
+
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -23,13 +25,6 @@ int64_t wallClockMs() noexcept
 
 // A block that takes a tenth of a second is one a listener hears.
 constexpr int64_t slowBlockNs = 100'000'000;
-
-int64_t monotonicNs() noexcept
-{
-    timespec now {};
-    clock_gettime (CLOCK_MONOTONIC, &now);
-    return int64_t (now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // A DAW's audio thread: below the devices' I/O threads, above everything ordinary.
 bool raisePriority() noexcept

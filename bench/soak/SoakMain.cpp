@@ -7,6 +7,7 @@
 //   bm_soak ROUTE [--seconds N] [--rate HZ] [--block FRAMES] [--vst3-dir FOLDER]
 
 #include "CompanionProcess.h"
+#include "MonotonicClock.h"
 #include "SoakHost.h"
 #include "ToneWatch.h"
 
@@ -85,13 +86,6 @@ struct Glitch
     juce::String where, kind;
     double durationMs, shiftDeg;
 };
-
-int64_t monotonicNs()
-{
-    timespec now {};
-    clock_gettime (CLOCK_MONOTONIC, &now);
-    return int64_t (now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 juce::String loadAverage()
 {

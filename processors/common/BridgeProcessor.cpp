@@ -43,7 +43,8 @@ void BridgeProcessor::tearDown()
     counter.release();
     close();
 
-    if (flusherProgram.isNotEmpty())
+    // An instance that never opened its device (a host's throwaway one) left no audio behind.
+    if (flusherProgram.isNotEmpty() && deviceEverOpened)
         FlusherLaunch::launch (flusherFolder, flusherProgram);
 }
 

@@ -52,7 +52,8 @@ public:
 
 protected:
     // First step of every processor's destructor, before anything the device callback
-    // uses is released: counts the instance out, closes the device, starts the flusher.
+    // uses is released: counts the instance out, closes the device, starts the flusher when
+    // the device was ever open.
     void tearDown();
 
 private:

@@ -7,6 +7,7 @@
 #include "ResamplerTwins.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
+#include "SampleGuard.h"
 #include "ShellCommandLog.h"
 #include "StatusMessage.h"
 #include "TrimSmoother.h"
@@ -44,6 +45,52 @@ TEST (BallisticFollower, ReleasePerBlockFollowsTheHostRate)
         EXPECT_FLOAT_EQ (follower.addPeak (0.0f), 0.5f * row.coefficient);
         EXPECT_FLOAT_EQ (follower.addPeak (0.2f), 0.2f + row.coefficient * (0.5f * row.coefficient - 0.2f));
         EXPECT_EQ (follower.addPeak (0.9f), 0.9f) << "a louder peak is taken at once";
+    }
+}
+
+// A block the follower cannot measure (a NaN or an infinity in it) counts as a silent one: the
+// meter never sticks at infinity or NaN.
+TEST (BallisticFollower, NeverKeepsALevelThatIsNotFinite)
+{
+    for (const auto peak : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (peak);
+        BallisticFollower follower;
+        follower.prepare (48000.0);
+        follower.addPeak (0.5f);
+
+        EXPECT_FLOAT_EQ (follower.addPeak (peak), 0.5f * 6.0f / 7.0f);
+        EXPECT_FLOAT_EQ (follower.addPeak (1.0f), 1.0f) << "a measurable block is measured again";
+    }
+}
+
+TEST (SampleGuard, MakesEverySampleFiniteAndBoundedAndLeavesAudioAsItIs)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<float, float>> rows {
+        { nan, 0.0f },        { -nan, 0.0f },       { inf, 0.0f },          { -inf, 0.0f },   { 1.0e38f, 16.0f },
+        { -3.0e37f, -16.0f }, { 16.5f, 16.0f },     { -17.0f, -16.0f },     { 16.0f, 16.0f }, { -16.0f, -16.0f },
+        { 0.5f, 0.5f },       { -0.999f, -0.999f }, { 1.0e-30f, 1.0e-30f }, { 0.0f, 0.0f },   { 15.99f, 15.99f },
+    };
+
+    // Every sample at every position of blocks of every length up to 19: the four-at-a-time
+    // steps and the ones after them.
+    for (auto length = 1; length < 20; ++length)
+    {
+        for (size_t first = 0; first < rows.size(); ++first)
+        {
+            std::vector<float> block ((size_t) length);
+            for (size_t i = 0; i < block.size(); ++i)
+                block[i] = rows[(first + i) % rows.size()].first;
+
+            SampleGuard::makeFiniteAndBounded (block.data(), length);
+
+            for (size_t i = 0; i < block.size(); ++i)
+                ASSERT_EQ (block[i], rows[(first + i) % rows.size()].second)
+                    << "length " << length << ", sample " << i << " was " << rows[(first + i) % rows.size()].first;
+        }
     }
 }
 

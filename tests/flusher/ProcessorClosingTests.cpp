@@ -37,43 +37,82 @@ const std::vector<Expected> suite {
 class ProcessorClosing : public RealClockDevicesTest
 {};
 
+// The host plays a 1 kHz tone at half scale through the plug-in in real time for a while and
+// closes it right after its last block: what the plug-in sent last stays in its device.
+void playToneThenClose (std::unique_ptr<juce::AudioProcessor>& processor, double rate, std::chrono::milliseconds duration)
+{
+    constexpr int block = 512;
+    processor->setRateAndBufferSizeDetails (rate, block);
+    processor->prepareToPlay (rate, block);
+
+    juce::AudioBuffer<float> audio (processor->getTotalNumInputChannels(), block);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    const auto blocks = (int) (rate * (double) duration.count() / 1000.0 / block);
+    auto due = std::chrono::steady_clock::now();
+
+    for (auto b = 0; b < blocks; ++b)
+    {
+        for (auto i = 0; i < block; ++i, phase += 2.0 * juce::MathConstants<double>::pi * 1000.0 / rate)
+            for (auto c = 0; c < audio.getNumChannels(); ++c)
+                audio.setSample (c, i, 0.5f * (float) std::sin (phase));
+        processor->processBlock (audio, midi);
+        due += std::chrono::microseconds ((int64_t) (block * 1.0e6 / rate));
+        std::this_thread::sleep_until (due);
+    }
+
+    processor.reset();
+}
+
+const Expected& expectedOf (const juce::AudioProcessor& processor)
+{
+    for (auto& e : suite)
+        if (processor.getName() == e.plugin)
+            return e;
+
+    ADD_FAILURE() << "unknown plug-in " << processor.getName();
+    return suite.front();
+}
+
 TEST_F (ProcessorClosing, StartsItsFlusherWhichSilencesItsDevice)
 {
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
-    const Expected* expected = nullptr;
-    for (auto& e : suite)
-        if (processor->getName() == e.plugin)
-            expected = &e;
-    ASSERT_NE (expected, nullptr) << processor->getName();
-
-    if (expected->flushedDevice != nullptr)
+    for (const auto flusherRuns : { false, true })
     {
-        StaleAudio::leaveTone (expected->flushedDevice);
-        ASSERT_GT (StaleAudio::peakHeard (expected->flushedDevice, 100ms), 0.4f);
+        SCOPED_TRACE (flusherRuns ? "the flusher runs" : "the flusher is only logged");
+        std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
+        const auto& expected = expectedOf (*processor);
+
+        ShellCommandLog::clear();
+        ShellCommandLog::runCommands (flusherRuns);
+        playToneThenClose (processor, 48000.0, 600ms);
+        const auto commands = ShellCommandLog::commands();
+        ShellCommandLog::runCommands (false);
+
+        if (expected.flusher == nullptr)
+        {
+            EXPECT_TRUE (commands.empty());
+            return;
+        }
+
+        ASSERT_EQ (commands.size(), 1u);
+        const auto tail = std::string ("/./") + expected.flusher + " &";
+        EXPECT_EQ (commands[0].substr (commands[0].size() - tail.size()), tail);
+
+        if (! flusherRuns)
+        {
+            // Without the flusher the plug-in's last audio keeps sounding at the companion's side.
+            EXPECT_GT (StaleAudio::peakHeard (expected.flushedDevice, 250ms), 0.4f);
+            continue;
+        }
+
+        // The flusher runs in the background for half a second; the device falls silent then
+        // (allowing the flusher a few seconds to start on a busy machine).
+        float peak = 1.0f;
+        for (int attempt = 0; attempt < 20 && peak != 0.0f; ++attempt)
+            peak = StaleAudio::peakHeard (expected.flushedDevice, 250ms);
+
+        EXPECT_EQ (peak, 0.0f) << "the flusher silenced " << expected.flushedDevice;
     }
-
-    ShellCommandLog::clear();
-    ShellCommandLog::runCommands (true);
-    processor.reset();
-    const auto commands = ShellCommandLog::commands();
-
-    if (expected->flusher == nullptr)
-    {
-        EXPECT_TRUE (commands.empty());
-        return;
-    }
-
-    ASSERT_EQ (commands.size(), 1u);
-    const auto tail = std::string ("/./") + expected->flusher + " &";
-    EXPECT_EQ (commands[0].substr (commands[0].size() - tail.size()), tail);
-
-    // The flusher runs in the background for half a second; the device falls silent then
-    // (allowing the flusher a few seconds to start on a busy machine).
-    float peak = 1.0f;
-    for (int attempt = 0; attempt < 20 && peak != 0.0f; ++attempt)
-        peak = StaleAudio::peakHeard (expected->flushedDevice, 250ms);
-
-    EXPECT_EQ (peak, 0.0f) << "the flusher silenced " << expected->flushedDevice;
 }
 
 // A host creates an instance to read the plug-in's description, destroys it, then creates the
@@ -84,12 +123,8 @@ TEST_F (ProcessorClosing, ThrowawayInstanceLeavesTheFirstWordsOfTheLiveOneWhole)
     const Expected* expected = nullptr;
     {
         std::unique_ptr<juce::AudioProcessor> probe (createPluginFilter());
-        for (auto& e : suite)
-            if (probe->getName() == e.plugin)
-                expected = &e;
-        ShellCommandLog::clear();
+        expected = &expectedOf (*probe);
     }
-    ASSERT_NE (expected, nullptr);
     if (expected->flusher == nullptr)
         GTEST_SKIP() << "starts no flusher";
 

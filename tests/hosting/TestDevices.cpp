@@ -30,7 +30,9 @@ void uninstallAll()
 std::unique_ptr<juce::ChildProcess> startRecording (const juce::String& device, const juce::File& wav, double seconds)
 {
     auto bmdev = std::make_unique<juce::ChildProcess>();
-    const juce::StringArray arguments { BMDEV_PATH, "record", device, wav.getFullPathName(), "--seconds", juce::String (seconds) };
+    const juce::StringArray arguments {
+        BMDEV_PATH, "record", device, wav.getFullPathName(), "--seconds", juce::String (seconds)
+    };
     EXPECT_TRUE (bmdev->start (arguments, 0));
     return bmdev;
 }

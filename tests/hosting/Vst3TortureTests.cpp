@@ -486,7 +486,8 @@ TEST_P (Vst3Torture, DisabledAndReenabledBusesComeOutClean)
 TEST_P (Vst3Torture, InputGainSetBetweenBlocksReachesTheDevice)
 {
     const juce::String name (bundle().name);
-    const auto sendsToDevice = name == "Brindlemoor Talkback" || name == "Brindlemoor Send" || name == "Brindlemoor Talkback Send";
+    const auto sendsToDevice =
+        name == "Brindlemoor Talkback" || name == "Brindlemoor Send" || name == "Brindlemoor Talkback Send";
     if (! devicesInstalled() || ! sendsToDevice)
         GTEST_SKIP() << "sends nothing to an installed device";
 
@@ -506,7 +507,8 @@ TEST_P (Vst3Torture, InputGainSetBetweenBlocksReachesTheDevice)
 
     // A steady half scale, one block of 512 every 512 samples of real time.
     instance->prepareToPlay (48000.0, 512);
-    juce::AudioBuffer<float> block (juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()), 512);
+    juce::AudioBuffer<float> block (juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
+                                    512);
     juce::MidiBuffer midi;
     const auto blockTime = std::chrono::microseconds (512 * 1000000 / 48000);
     auto due = std::chrono::steady_clock::now();

@@ -402,14 +402,16 @@ protected:
                 ASSERT_EQ (block.getSample (c, i), noise (c, i)) << "channel " << c << " at " << i;
     }
 
-    // Destroying an instance, prepared or never prepared, runs these shell commands.
-    static void expectDestructionRuns (const std::vector<std::string>& expected)
+    // Destroying an instance never prepared, and one prepared with its device open, runs these
+    // shell commands.
+    static void expectDestructionRuns (const std::vector<std::string>& neverPrepared, const std::vector<std::string>& prepared)
     {
-        for (const auto prepared : { false, true })
+        for (const auto wasPrepared : { false, true })
         {
-            SCOPED_TRACE (prepared);
+            SCOPED_TRACE (wasPrepared);
+            const auto& expected = wasPrepared ? prepared : neverPrepared;
             auto instance = createProcessor();
-            if (prepared)
+            if (wasPrepared)
             {
                 prepareLikeAHost (*instance, 48000.0, 512);
                 ASSERT_TRUE (instance->deviceConnected);

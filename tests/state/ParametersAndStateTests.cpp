@@ -269,8 +269,8 @@ TEST_F (ParametersAndState, NonFiniteValuesKeepTheParametersValue)
         {
             SCOPED_TRACE (juce::String (p.id) + " = \"" + text + "\"");
             setValue (p.id, changed.at (p.id));
-            const auto block =
-                makeBlock (xmlText (expected->stateIdentifier, "<PARAM id=\"" + juce::String (p.id) + "\" value=\"" + text + "\"/>"));
+            const auto block = makeBlock (
+                xmlText (expected->stateIdentifier, "<PARAM id=\"" + juce::String (p.id) + "\" value=\"" + text + "\"/>"));
             processor->setStateInformation (block.getData(), (int) block.getSize());
 
             EXPECT_TRUE (std::isfinite (value (p.id)));

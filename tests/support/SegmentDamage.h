@@ -47,8 +47,13 @@ inline bool damage (const juce::String& deviceName, juce::int64 seed)
         lookalike.processName[i].store (i < (int) sizeof (hostileName) ? hostileName[i] : '\0');
     lookalike.processId.store ((int32_t) getpid());
 
-    const float hostile[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(), 1.0e38f, -1.0e38f, 100.0f, 0.25f };
+    const float hostile[] { std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            1.0e38f,
+                            -1.0e38f,
+                            100.0f,
+                            0.25f };
     for (auto& channel : layout.ring)
     {
         auto* bytes = reinterpret_cast<unsigned char*> (channel);

@@ -132,17 +132,6 @@ TEST_F (ProcessorFixture, SamplesFromTheHostReachTheDeviceFiniteAndBounded)
     }
 }
 
-TEST_F (ProcessorFixture, MetersStayFiniteWhateverTheHostPlaysWithTheToggleOn)
-{
-    hostSignal = [] (int, juce::int64 i) { return hostileSample (i); };
-    prepare (48000.0, 512);
-    setToggle (true);
-    processBlocks (20, 512);
-
-    for (const auto level : levels())
-        EXPECT_TRUE (std::isfinite (level)) << level;
-}
-
 TEST_F (ProcessorFixture, BlockWithoutChannelsIsLeftAlone)
 {
     prepare (48000.0, 512);

@@ -6,6 +6,7 @@
 #include "ProcessorFixture.h"
 
 #include "BridgeLevels.h"
+#include "VirtualDevices.h"
 
 #include <cmath>
 
@@ -164,7 +165,11 @@ TEST_F (ProcessorFixture, ResetEmptiesBothRingsAndPrimesAgain)
     EXPECT_GE (firstNonZero (heard), 12u * 512u) << "the receive ring filled again from empty";
 
     const std::vector<float> sentAfter (companion->recorded.begin() + (std::ptrdiff_t) recordedBefore, companion->recorded.end());
-    const auto resumed = firstNonZero (std::vector<float> (sentAfter.begin() + 2048, sentAfter.end())) + 2048;
+    // What the device sent before the reset reaches the companion for one loopback latency and
+    // one buffer more.
+    const auto inFlight = (size_t) VirtualDevices::loopbackLatencyFrames() + 512;
+    const auto resumed =
+        firstNonZero (std::vector<float> (sentAfter.begin() + (std::ptrdiff_t) inFlight, sentAfter.end())) + inFlight;
     EXPECT_GE (resumed, 11u * 512u) << "the send ring filled again from empty";
     EXPECT_LT (resumed, sentAfter.size());
 }
