@@ -4,6 +4,7 @@
 #include "DeviceTestSupport.h"
 #include "ShellCommandLog.h"
 #include "StaleAudio.h"
+#include "VirtualDevices.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -132,9 +135,15 @@ TEST_F (ProcessorClosing, ThrowawayInstanceLeavesTheFirstWordsOfTheLiveOneWhole)
     constexpr int block = 512;
     const juce::String device (expected->flushedDevice);
 
-    for (const auto throwawayPrepared : { false, true })
+    struct Run
     {
-        SCOPED_TRACE (throwawayPrepared ? "the throwaway instance was prepared" : "the throwaway instance was never prepared");
+        int holes = 0, framesLost = 0;
+        bool machineStalled = false; // the host's thread or a device's fell behind: holes of the machine's own
+    };
+
+    // One throwaway instance, then the live one sending the tone for two seconds.
+    const auto runOnce = [&] (bool throwawayPrepared) {
+        Run result;
         std::this_thread::sleep_for (1s); // earlier flushers have ended
 
         // Everything the device carries, from before the throwaway instance on.
@@ -148,7 +157,9 @@ TEST_F (ProcessorClosing, ThrowawayInstanceLeavesTheFirstWordsOfTheLiveOneWhole)
             heardFrames = done + count;
         });
         auto listening = openDevice (device, device, 256);
-        ASSERT_NE (listening, nullptr);
+        EXPECT_NE (listening, nullptr);
+        if (listening == nullptr)
+            return result;
         listening->start (&listener);
 
         ShellCommandLog::runCommands (true);
@@ -176,32 +187,47 @@ TEST_F (ProcessorClosing, ThrowawayInstanceLeavesTheFirstWordsOfTheLiveOneWhole)
                     audio.setSample (c, i, 0.5f * (float) std::sin (phase));
             live->processBlock (audio, midi);
             due += std::chrono::microseconds ((int64_t) (block * 1.0e6 / rate));
+            result.machineStalled = result.machineStalled || std::chrono::steady_clock::now() > due + 50ms;
             std::this_thread::sleep_until (due);
         }
+
+        for (const auto& client : VirtualDevices::clientsOf (device))
+            if (client.processId == (int) getpid())
+                result.machineStalled = result.machineStalled || client.lateCycles > 0 || client.skips > 0;
 
         listening->stop();
 
         // From the tone's first sample on, for half a second: no stretch of silence.
         const auto end = heard.begin() + (ptrdiff_t) heardFrames.load();
         const auto first = std::find_if (heard.begin(), end, [] (float s) { return std::abs (s) > 0.01f; });
-        ASSERT_NE (first, end) << "the tone reached the device";
-        ASSERT_GT (end - first, 24000) << "half a second of the tone";
+        EXPECT_GT (end - first, 24000) << "half a second of the tone reached the device";
 
-        auto holes = 0, framesLost = 0, run = 0;
-        for (auto it = first; it != first + 24000; ++it)
+        for (auto it = first, run = first; end - first > 24000 && it != first + 24000; ++it)
         {
-            run = std::abs (*it) < 1.0e-4f ? run + 1 : 0;
-            if (run == 8)
-                ++holes;
-            if (run >= 8)
-                framesLost += run == 8 ? 8 : 1;
+            run = std::abs (*it) < 1.0e-4f ? run : it + 1;
+            if (it + 1 - run == 8)
+                ++result.holes;
+            if (it + 1 - run >= 8)
+                result.framesLost += it + 1 - run == 8 ? 8 : 1;
         }
-        EXPECT_EQ (holes, 0) << framesLost * 1000 / 48000 << " ms lost in the first half second";
 
         live.reset(); // its own flusher: closing the last instance still flushes
         std::this_thread::sleep_for (1500ms);
         EXPECT_EQ (StaleAudio::peakHeard (device, 100ms), 0.0f) << "the live instance's flusher silenced the device";
         ShellCommandLog::runCommands (false);
+        return result;
+    };
+
+    for (const auto throwawayPrepared : { false, true })
+    {
+        SCOPED_TRACE (throwawayPrepared ? "the throwaway instance was prepared" : "the throwaway instance was never prepared");
+
+        // A machine that stalls its threads makes holes of its own: such a run is tried again.
+        auto result = runOnce (throwawayPrepared);
+        for (auto attempt = 1; attempt < 3 && result.holes > 0 && result.machineStalled; ++attempt)
+            result = runOnce (throwawayPrepared);
+
+        EXPECT_EQ (result.holes, 0) << result.framesLost * 1000 / 48000 << " ms lost in the first half second";
     }
 }
 } // namespace

@@ -27,7 +27,6 @@ struct AaxBundle
     std::int32_t nativeId;
     std::int32_t audioSuiteId;
     std::vector<std::pair<std::string, std::string>> parameters;
-    const char* flusher; // program started when a processor closes, or nullptr
 };
 
 std::ostream& operator<< (std::ostream& os, const AaxBundle& bundle)
@@ -43,8 +42,7 @@ const AaxBundle bundles[] {
       0x00010002,
       0x6A636363 /* jccc */,
       0x6A796363 /* jycc */,
-      { { "trim", "Input Gain" }, { "bypass", "Bypass" }, { "MasterBypassID", "Master Bypass" } },
-      "BMsFlush" },
+      { { "trim", "Input Gain" }, { "bypass", "Bypass" }, { "MasterBypassID", "Master Bypass" } } },
     { "Brindlemoor Talkback Receive",
       BM_AAX_BrindlemoorTalkbackReceive,
       "com.Brindlemoor.BrindlemoorTalkbackReceive",
@@ -52,8 +50,7 @@ const AaxBundle bundles[] {
       0x00000001,
       0x6A636262 /* jcbb */,
       0x6A796262 /* jybb */,
-      { { "trim", "Input Gain" }, { "autoMute", "Auto Mute" }, { "MasterBypassID", "Master Bypass" } },
-      nullptr },
+      { { "trim", "Input Gain" }, { "autoMute", "Auto Mute" }, { "MasterBypassID", "Master Bypass" } } },
     { "Brindlemoor Talkback Send",
       BM_AAX_BrindlemoorTalkbackSend,
       "com.Brindlemoor.BrindlemoorTalkbackSend",
@@ -61,8 +58,7 @@ const AaxBundle bundles[] {
       0x00000001,
       0x6A636262 /* jcbb */,
       0x6A796262 /* jybb */,
-      { { "trim", "Input Gain" }, { "autoMute", "Auto Mute" }, { "MasterBypassID", "Master Bypass" } },
-      "BMtbFlush" },
+      { { "trim", "Input Gain" }, { "autoMute", "Auto Mute" }, { "MasterBypassID", "Master Bypass" } } },
 };
 
 class AaxStandIn : public testing::TestWithParam<AaxBundle>
@@ -116,13 +112,6 @@ protected:
         EXPECT_NE (collection, nullptr);
         static const bm::aax::Collection none;
         return collection != nullptr ? *collection : none;
-    }
-
-    // The command the processor's closing hands to the shell, whatever the flusher folder.
-    static bool startsFlusher (const std::string& command, const std::string& flusher)
-    {
-        const auto tail = "/./" + flusher + " &";
-        return command.size() > tail.size() && command.compare (command.size() - tail.size(), tail.size(), tail) == 0;
     }
 
     void* module = nullptr;
@@ -199,17 +188,9 @@ TEST_P (AaxStandIn, DescribingCreatesAndDestroysOneProcessor)
     ASSERT_EQ (effectDescriptions (&collection), Result::success);
     EXPECT_EQ (canUnloadNow(), Result::success);
 
-    const auto commands = ShellCommandLog::commands();
-
-    if (GetParam().flusher == nullptr)
-    {
-        EXPECT_TRUE (commands.empty());
-    }
-    else
-    {
-        ASSERT_EQ (commands.size(), 1u) << "one processor closed while describing";
-        EXPECT_TRUE (startsFlusher (commands.front(), GetParam().flusher)) << commands.front();
-    }
+    // The processor made for the description never opened its device: closing it starts no
+    // flusher, which would write over a live instance's audio.
+    EXPECT_TRUE (ShellCommandLog::commands().empty());
 }
 
 TEST_P (AaxStandIn, FactoryOfTheRegisteredEffectMakesProcessors)
