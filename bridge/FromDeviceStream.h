@@ -56,11 +56,14 @@ public:
     // Host side: what the last receive produced.
     const float* const* received() const noexcept { return resampledScratch.getArrayOfReadPointers(); }
 
-    // Host side (the rings' reader).
+    // Host side (the rings' reader). Whatever the device side counted before, the stream then
+    // delivers only once its cushion is waiting again.
     void emptyRings() noexcept override
     {
         for (auto& ring : rings)
             ring.discardAll();
+
+        cushionFound = false;
     }
 
     // The device's input, while the host runs; a ring without room for the whole cycle skips

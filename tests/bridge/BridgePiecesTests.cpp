@@ -551,7 +551,15 @@ TEST (FromDeviceStream, PrimesAgainAfterAStalledHostOnlyWithItsCushionWaitingTwo
         std::vector<float> input (512, 0.25f);
         const float* inputs[] { input.data() };
         while (! done)
+        {
             stream.deviceCycle (inputs, 1, nullptr, 0, 512, 1.0);
+
+            // A microsecond between cycles: fast enough to race the host, slow enough that
+            // what the host finds after a take tells what was there before it.
+            const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds (1);
+            while (std::chrono::steady_clock::now() < next)
+            {}
+        }
     });
 
     constexpr auto cushion = (uint64_t) StreamRules::ringCapacity - StreamRules::primingFreeSlots;
@@ -570,8 +578,9 @@ TEST (FromDeviceStream, PrimesAgainAfterAStalledHostOnlyWithItsCushionWaitingTwo
             stream.receive (0, 1.0);
         }
 
-        // What the host takes at its next block.
-        if (stream.primed && stream.rings[0].availableToRead() < cushion && stream.receive (512, 1.0))
+        // What the host takes at its next block. Had the cushion been waiting, the rings hold at
+        // least the cushion less this block afterwards: the device side only adds.
+        if (stream.primed && stream.receive (512, 1.0) && stream.rings[0].availableToRead() + 512 < cushion)
             ++primedThin;
     }
 
