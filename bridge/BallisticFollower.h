@@ -17,9 +17,11 @@ struct BallisticFollower
         releaseCoefficient = (float) divisor / (float) (1 + divisor);
     }
 
-    // One block's peak; returns the new level.
+    // One block's peak; returns the new level. A peak that is not finite measures nothing: the
+    // level falls as after a silent block, and never sticks at infinity or NaN.
     float addPeak (float peak) noexcept
     {
+        peak = peak - peak == 0.0f ? peak : 0.0f;
         level = peak > level ? peak : peak + releaseCoefficient * (level - peak);
         return level;
     }

@@ -37,7 +37,7 @@ bool DeviceLink::acceptOpenResult (const juce::String& errorText)
 
     deviceManager.addAudioCallback (&callback);
     deviceConnected = true;
-    everConnected = true;
+    deviceEverOpened = true;
     return true;
 }
 
@@ -68,7 +68,7 @@ void DeviceLink::reconfigure (int blockSize)
 
 void DeviceLink::handleDeviceError (const juce::String& message)
 {
-    close();
+    deviceConnected = false;
     statusMessage.set (message);
 }
 

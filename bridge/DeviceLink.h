@@ -37,7 +37,9 @@ public:
     // meanwhile and added back when the device took the size).
     void reconfigure (int blockSize);
 
-    // The device failed while running: closes it and keeps its text.
+    // The device failed while running (its I/O has stopped): the link is disconnected and keeps
+    // the text. Called on the device's thread, so the device manager, which the host's thread may
+    // be reconfiguring, is left alone: the device is closed at the next opening or at the end.
     void handleDeviceError (const juce::String& message);
 
     // Removes the callback and closes the device; harmless when it never opened.
@@ -50,9 +52,10 @@ public:
     const int deviceChannels;
 
     std::atomic<bool> deviceConnected { false };
-    std::atomic<bool> everConnected { false }; // the device was open at some time
+    bool deviceEverOpened = false; // this link wrote or read its device at some time
     StatusMessage statusMessage;
-    int currentBlockSize = 1024; // host block size the device buffer was last set to
+    static constexpr int initialBlockSize = 1024;
+    int currentBlockSize = initialBlockSize; // host block size the device buffer was last set to
 
     // Set while the host's block size is not a buffer size the devices offer.
     std::atomic<bool> bufferSizeIncompatible { false };

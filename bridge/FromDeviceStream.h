@@ -4,6 +4,7 @@
 #include "LockstepResamplers.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
+#include "SampleGuard.h"
 #include "StreamRules.h"
 #include "VirtualDeviceFormat.h"
 #include "WallClock.h"
@@ -47,8 +48,8 @@ public:
     }
 
     // Host side, once in every block it plays: numSamples host samples per channel into the
-    // resampled scratch, silence for a channel whose ring runs short. False while not primed:
-    // nothing is taken. From here on the device side may fill the rings.
+    // resampled scratch, finite and bounded, silence for a channel whose ring runs short. False
+    // while not primed: nothing is taken. From here on the device side may fill the rings.
     bool receive (int numSamples, double deviceToHostRatio) noexcept
     {
         restartIfHostStalled();
@@ -60,11 +61,14 @@ public:
     // Host side: what the last receive produced.
     const float* const* received() const noexcept { return resampledScratch.getArrayOfReadPointers(); }
 
-    // Host side (the rings' reader).
+    // Host side (the rings' reader). Whatever the device side counted before, the stream then
+    // delivers only once its cushion is waiting again.
     void emptyRings() noexcept override
     {
         for (auto& ring : rings)
             ring.discardAll();
+
+        cushionFound = false;
     }
 
     // The device's input, while the host runs; a ring without room for the whole cycle skips
@@ -116,7 +120,24 @@ private:
             // Starts from a clean state once the stream primes.
             resamplers.reset();
             drift.restart();
+            cushionFound = false;
             return false;
+        }
+
+        // The device side may have judged its priming on a count it took just before the rings
+        // were emptied here (a stalled host, a reset): the stream delivers once the cushion it
+        // primes on is really waiting, and primes again otherwise.
+        if (! cushionFound)
+        {
+            if (rings[0].availableToRead() < (uint64_t) StreamRules::ringCapacity - StreamRules::primingFreeSlots)
+            {
+                primed = false;
+                resamplers.reset();
+                drift.restart();
+                return false;
+            }
+
+            cushionFound = true;
         }
 
         // One count serves every channel.
@@ -127,8 +148,10 @@ private:
         for (size_t c = 0; c < numChannels; ++c)
         {
             auto* destination = resampledScratch.getWritePointer ((int) c);
-            if (! resamplers.pull (c, rings[c], needed, ratio, hostScratch.fromRing.getWritePointer ((int) c), destination,
-                                   numSamples))
+            if (resamplers.pull (c, rings[c], needed, ratio, hostScratch.fromRing.getWritePointer ((int) c), destination,
+                                 numSamples))
+                SampleGuard::makeFiniteAndBounded (destination, numSamples); // whatever another program wrote
+            else
                 juce::FloatVectorOperations::clear (destination, numSamples);
         }
 
@@ -138,6 +161,7 @@ private:
     juce::AudioBuffer<float> resampledScratch;  // host side
     ResamplingScratch hostScratch;              // host side
     LockstepResamplers<numChannels> resamplers; // run by the host side only
+    bool cushionFound = false;                  // host side: since the stream last primed
 
     // The build time: the first block always sees a long gap.
     juce::int64 lastBlockTimeMs = juce::Time::getCompilationDate().toMilliseconds();

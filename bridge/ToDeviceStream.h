@@ -5,6 +5,7 @@
 #include "LockstepResamplers.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
+#include "SampleGuard.h"
 #include "StreamRules.h"
 #include "TrimSmoother.h"
 #include "VirtualDeviceFormat.h"
@@ -73,8 +74,9 @@ public:
     // Any thread but the device's: the rings are emptied by their reader, at its next cycle.
     void emptyRings() noexcept override { ringDiscard.raise(); }
 
-    // numSamples device samples into every output; outputs the stream does not carry, and all
-    // of them while it is not primed, get silence. The device's inputs are not read.
+    // numSamples device samples into every output, finite and bounded whatever the host sent;
+    // outputs the stream does not carry, and all of them while it is not primed, get silence.
+    // The device's inputs are not read.
     void deviceCycle (const float* const*, int, float* const* outputs, int numOutputs, int numSamples,
                       double hostToDeviceRatio) noexcept override
     {
@@ -104,7 +106,9 @@ public:
             const auto carried = delivers && c < (int) numChannels
                                  && resamplers.pull ((size_t) c, rings[(size_t) c], needed, ratio,
                                                      deviceScratch.fromRing.getWritePointer (c), outputs[c], numSamples);
-            if (! carried)
+            if (carried)
+                SampleGuard::makeFiniteAndBounded (outputs[c], numSamples);
+            else
                 juce::FloatVectorOperations::clear (outputs[c], numSamples);
         }
     }

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-// A trim in dB, ramped linearly over 10 ms. The editor asks for new targets from the
-// message thread; the audio thread takes the latest one over at the start of its next
-// block, so the smoother itself is only ever touched by one thread at a time.
+// A trim in dB, ramped linearly over 10 ms. Its parameter (automation, a generic editor, a
+// control surface) and the editor both set targets; the audio thread takes them over at the
+// start of its next block, so the smoother itself is only ever touched by one thread at a time.
 class TrimSmoother
 {
 public:
@@ -17,8 +17,26 @@ public:
     // Preparation: ramp length from the host's rate, current value jumps to the target.
     void reset (double sampleRate) noexcept { smoothed.reset (sampleRate, rampSeconds); }
 
-    // Preparation thread, while no block runs.
-    void setTargetValue (float db) noexcept { smoothed.setTargetValue (db); }
+    // Preparation thread, while no block runs: the parameter's value, the ramp's new target.
+    void setTargetValue (float db) noexcept
+    {
+        if (! std::isfinite (db))
+            return;
+
+        parameterDb = db;
+        smoothed.setTargetValue (db);
+    }
+
+    // Audio thread, at the start of a block: the parameter's current value starts a ramp when
+    // the host changed it since the last block. A value that is not finite is no trim.
+    void followParameter (float db) noexcept
+    {
+        if (db != parameterDb && std::isfinite (db))
+        {
+            parameterDb = db;
+            smoothed.setTargetValue (db);
+        }
+    }
 
     // Message thread: publishes a new target for the next block.
     void requestTarget (float db) noexcept { requested.store (db); }
@@ -49,4 +67,5 @@ private:
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> smoothed { 0.0f };
     std::atomic<float> requested { noRequest };
+    float parameterDb = 0.0f; // the parameter's value last taken, on the audio thread
 };

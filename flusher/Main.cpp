@@ -4,6 +4,7 @@
 #include "IOFlusher.h"
 #include "VirtualDeviceFormat.h"
 #include "VirtualDeviceType.h"
+#include "VirtualDevices.h"
 
 int main (int, char**)
 {
@@ -19,7 +20,9 @@ int main (int, char**)
     request.inputChannels = 1;
     request.outputChannels = 1;
 
-    // The companion's virtual devices are this build's only audio device type.
+    // The companion's virtual devices are this build's only audio device type. Another
+    // program writing the device left no stale audio: the flusher then writes nothing over it.
+    VirtualDevices::setYieldingToWriters (true);
     addVirtualDeviceType (flusher->deviceManager);
     flusher->deviceManager.initialise (1, 1, nullptr, true, {}, &request);
 

@@ -15,7 +15,7 @@ static juce::String theDevice (const juce::String& deviceName)
 
 juce::String notInstalled (const juce::String& deviceName)
 {
-    return theDevice (deviceName) + " is not installed.";
+    return theDevice (deviceName) + " is not installed. Install the devices with bmdev install.";
 }
 
 juce::String removed (const juce::String& deviceName)

@@ -28,6 +28,27 @@ bool processIsRunning (int processId)
     return kill (processId, 0) == 0 || errno == EPERM;
 }
 
+// Any program of the user's group can write the table: a slot is listed only when every field
+// is one a client could have written.
+bool isPlausibleClient (int32_t processId, int32_t bufferSize, uint32_t directions)
+{
+    constexpr int32_t largestProcessId = 1 << 22; // the kernel's limit on 64-bit systems
+
+    return processId > 0 && processId <= largestProcessId && VirtualDeviceFormat::isBufferSize (bufferSize)
+           && (directions & (clientReads | clientWrites)) != 0 && (directions & ~uint32_t (everyClientDirection)) == 0;
+}
+
+// A name as a terminal may print it: anything but printable ASCII becomes '?'.
+juce::String printableName (const char* name)
+{
+    juce::String printable;
+
+    for (auto* c = name; *c != 0; ++c)
+        printable << (*c >= 0x20 && *c < 0x7f ? juce::String::charToString (*c) : juce::String ("?"));
+
+    return printable;
+}
+
 bool isUsable (const SegmentLayout& layout)
 {
     return layout.magic.load (std::memory_order_acquire) == SegmentLayout::expectedMagic
@@ -189,7 +210,8 @@ void DeviceSegment::registerClient (uint32_t directions, int bufferSize)
     auto& slot = layout.clients[clientSlot];
     slot.bufferSize.store (bufferSize);
 
-    for (auto* counter : { &slot.timing.cycles, &slot.timing.lateCycles, &slot.timing.skips, &slot.timing.worstLateFrames })
+    for (auto* counter :
+         { &slot.timing.cycles, &slot.timing.lateCycles, &slot.timing.skips, &slot.timing.worstLateFrames, &slot.writingCycles })
         counter->store (0);
 
     slot.directions.store (directions);
@@ -210,8 +232,10 @@ std::vector<ClientInfo> DeviceSegment::clients() const
     for (auto& slot : layout.clients)
     {
         const auto processId = slot.processId.load (std::memory_order_acquire);
+        const auto bufferSize = slot.bufferSize.load();
+        const auto directions = slot.directions.load();
 
-        if (processId <= 0)
+        if (! isPlausibleClient (processId, bufferSize, directions))
             continue;
 
         char name[ClientSlot::nameLength];
@@ -223,10 +247,10 @@ std::vector<ClientInfo> DeviceSegment::clients() const
 
         ClientInfo info;
         info.processId = processId;
-        info.processName = juce::String (juce::CharPointer_UTF8 (name));
-        info.reads = (slot.directions.load() & clientReads) != 0;
-        info.writes = (slot.directions.load() & clientWrites) != 0;
-        info.bufferSize = slot.bufferSize.load();
+        info.processName = printableName (name);
+        info.reads = (directions & clientReads) != 0;
+        info.writes = (directions & clientWrites) != 0;
+        info.bufferSize = bufferSize;
         info.running = processIsRunning (processId);
         info.cycles = slot.timing.cycles.load (std::memory_order_relaxed);
         info.lateCycles = slot.timing.lateCycles.load (std::memory_order_relaxed);
@@ -236,4 +260,39 @@ std::vector<ClientInfo> DeviceSegment::clients() const
     }
 
     return found;
+}
+
+void DeviceSegment::noteWritingCycle() noexcept
+{
+    if (clientSlot >= 0)
+        layout.clients[clientSlot].writingCycles.fetch_add (1, std::memory_order_relaxed);
+}
+
+bool DeviceSegment::anotherWriterActive (int64_t nowFrame) noexcept
+{
+    auto active = false;
+
+    for (int index = 0; index < SegmentLayout::maxClients; ++index)
+    {
+        if (index == clientSlot)
+            continue;
+
+        auto& slot = layout.clients[index];
+        auto& seen = seenWriters[index];
+        const auto processId = slot.processId.load (std::memory_order_acquire);
+        const auto writingCycles = slot.writingCycles.load (std::memory_order_relaxed);
+        const auto yields = (slot.directions.load (std::memory_order_relaxed) & clientYields) != 0;
+
+        // Written since the last look; at the first look of a client, written at all.
+        const auto wrote = processId == seen.processId ? writingCycles != seen.writingCycles : writingCycles != 0;
+
+        if (wrote && processId != 0 && ! yields)
+            seen.lastActiveFrame = nowFrame;
+
+        seen.processId = processId;
+        seen.writingCycles = writingCycles;
+        active = active || nowFrame - seen.lastActiveFrame <= writerActiveFrames;
+    }
+
+    return active;
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -30,13 +31,15 @@ struct ClientSlot
     std::atomic<uint32_t> directions;
     std::atomic<char> processName[nameLength];
     ClientTiming timing;
+    std::atomic<uint32_t> writingCycles; // cycles that wrote samples into the ring, counted by its I/O thread
 };
 
 // The shared memory of one installed device, laid out alike in every process.
 struct SegmentLayout
 {
     static constexpr uint32_t expectedMagic = 0x42'4d'56'44; // "BMVD"
-    static constexpr uint32_t currentVersion = 3;            // 2: loopback latency and client timing; 3: clock offset
+    // 2: loopback latency and client timing; 3: clock offset; 4: writing cycles
+    static constexpr uint32_t currentVersion = 4;
     static constexpr int maxClients = 16;
 
     std::atomic<uint32_t> magic; // set last by the installer
@@ -56,7 +59,9 @@ static_assert (std::atomic<float>::is_always_lock_free && std::atomic<uint32_t>:
 enum ClientDirection : uint32_t
 {
     clientReads = 1,
-    clientWrites = 2
+    clientWrites = 2,
+    clientYields = 4, // writes only while no other client does (a flusher)
+    everyClientDirection = clientReads | clientWrites | clientYields
 };
 
 struct ClientInfo
@@ -95,6 +100,14 @@ public:
     void registerClient (uint32_t directions, int bufferSize);
     std::vector<ClientInfo> clients() const;
 
+    // This mapping's I/O thread wrote samples into the ring in its cycle.
+    void noteWritingCycle() noexcept;
+
+    // Whether a client of the device other than this mapping's, one that does not yield, wrote
+    // samples into the ring within the last tenth of a second before nowFrame. Real-time safe;
+    // one thread calls it, each cycle.
+    bool anotherWriterActive (int64_t nowFrame) noexcept;
+
     // This process's entry's timing counters; nullptr when the table had no room.
     ClientTiming* timing() noexcept { return clientSlot >= 0 ? &layout.clients[clientSlot].timing : nullptr; }
 
@@ -107,6 +120,17 @@ public:
 private:
     explicit DeviceSegment (SegmentLayout&);
 
+    // What anotherWriterActive saw of each slot at its last look.
+    struct SeenWriter
+    {
+        int32_t processId = 0;
+        uint32_t writingCycles = 0;
+        int64_t lastActiveFrame = std::numeric_limits<int64_t>::min() / 2;
+    };
+
+    static constexpr int64_t writerActiveFrames = VirtualDeviceFormat::sampleRate / 10;
+
     SegmentLayout& layout;
     int clientSlot = -1;
+    SeenWriter seenWriters[SegmentLayout::maxClients];
 };

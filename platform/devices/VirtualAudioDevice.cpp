@@ -100,6 +100,7 @@ juce::String VirtualAudioDevice::open (const juce::BigInteger& inputChannels, co
         return lastError = DeviceMessages::unsupportedBufferSize (getName(), bufferSizeSamples);
 
     bufferSize = bufferSizeSamples;
+    yieldsToWriters = VirtualDevices::isYieldingToWriters();
     lastError = mapSegments (inputChannels, outputChannels);
 
     if (lastError.isNotEmpty())
@@ -172,13 +173,18 @@ juce::String VirtualAudioDevice::mapSegments (const juce::BigInteger& inputChann
     if (error.isEmpty())
         error = mapSide (output, outputDeviceName, outputChannels);
 
-    if (error.isEmpty())
-        for (auto& segment : segments)
-            segment->registerClient ((segment.get() == input.segment ? clientReads : 0u)
-                                         | (segment.get() == output.segment ? clientWrites : 0u),
-                                     bufferSize);
+    if (error.isNotEmpty())
+        return error;
 
-    return error;
+    for (auto& segment : segments)
+    {
+        const auto writes = segment.get() == output.segment;
+        segment->registerClient ((segment.get() == input.segment ? clientReads : 0u) | (writes ? clientWrites : 0u)
+                                     | (writes && yieldsToWriters ? clientYields : 0u),
+                                 bufferSize);
+    }
+
+    return {};
 }
 
 void VirtualAudioDevice::close()
@@ -348,15 +354,29 @@ void VirtualAudioDevice::readInput (int64_t deadlineFrame) noexcept
 // Output frame i of the cycle due at frame D overwrites the ring's frame D + i.
 void VirtualAudioDevice::writeOutput (int64_t deadlineFrame) noexcept
 {
+    if (output.segment == nullptr || (yieldsToWriters && output.segment->anotherWriterActive (deadlineFrame)))
+        return;
+
+    auto wrote = false;
+
     for (int index = 0; index < output.numChannels; ++index)
     {
         auto* ring = output.segment->channel (output.channelIndex[index]);
         const auto* samples = output.buffer.getReadPointer (index);
 
         for (int frame = 0; frame < bufferSize; ++frame)
+        {
             if (! isUntouched (samples[frame]))
+            {
                 ring[ringIndex (deadlineFrame + frame)].store (samples[frame], std::memory_order_relaxed);
+                wrote = true;
+            }
+        }
     }
+
+    // What a flusher yields to: a client that writes, not one that only has the output open.
+    if (wrote)
+        output.segment->noteWritingCycle();
 }
 
 void VirtualAudioDevice::reportRemoval()

@@ -75,6 +75,7 @@ private:
     int lateAfterFrames = VirtualDeviceFormat::loopbackLatencyFrames; // the writing side's latency
     int bufferSize = VirtualDeviceFormat::defaultBufferSize;
     bool manualClock = false;
+    bool yieldsToWriters = false; // writes nothing while another client writes
     juce::String lastError;
 
     juce::AudioIODeviceCallback* callback = nullptr;

@@ -8,9 +8,10 @@ VirtualDeviceType::VirtualDeviceType() : juce::AudioIODeviceType (typeName) {}
 
 void VirtualDeviceType::scanForDevices() {}
 
+// Every device is listed, installed or not, so that opening a missing one says how to install it.
 juce::StringArray VirtualDeviceType::getDeviceNames (bool) const
 {
-    return VirtualDevices::installedNames();
+    return VirtualDevices::allNames();
 }
 
 int VirtualDeviceType::getDefaultDeviceIndex (bool) const

@@ -1,5 +1,7 @@
 #include "VirtualDevices.h"
 
+#include <atomic>
+
 #include "DeviceMessages.h"
 #include "DeviceNaming.h"
 #include "ManualClock.h"
@@ -108,6 +110,21 @@ const juce::Array<int>& VirtualDevices::bufferSizes()
     }();
 
     return sizes;
+}
+
+namespace
+{
+std::atomic<bool> yieldingToWriters { false };
+} // namespace
+
+void VirtualDevices::setYieldingToWriters (bool shouldYield)
+{
+    yieldingToWriters.store (shouldYield);
+}
+
+bool VirtualDevices::isYieldingToWriters()
+{
+    return yieldingToWriters.load();
 }
 
 void VirtualDevices::setManualClock (bool shouldBeManual)

@@ -76,6 +76,12 @@ public:
     // L of the timeline rule above, unless a device was installed with another.
     static int loopbackLatencyFrames() { return VirtualDeviceFormat::loopbackLatencyFrames; }
 
+    // Process-wide, for a flusher. Devices opened while it is on write their output only
+    // while no other client writes the device (none did in the last tenth of a second): they
+    // clear what a writer left behind, never a live writer's audio.
+    static void setYieldingToWriters (bool shouldYield);
+    static bool isYieldingToWriters();
+
     // Process-wide. Devices opened while it is on start no thread: their cycles run
     // only inside advanceManualClock(). Devices already open keep their clock.
     static void setManualClock (bool shouldBeManual);

@@ -65,11 +65,17 @@ void BridgeEngine::prepareToPlay (double sampleRate, int samplesPerBlock)
         if (follower != nullptr)
             follower->prepare (sampleRate);
 
-    if (! deviceConnected)
-        acceptOpenResult (connectToDevice (
-            sampleRate, firstOpening == PluginSettings::FirstOpening::initialBlockSize ? currentBlockSize : samplesPerBlock));
+    const auto announcedBlock = samplesPerBlock > 0 ? samplesPerBlock : currentBlockSize;
 
-    bufferSizeChanged (currentBlockSize);
+    if (! deviceConnected)
+        acceptOpenResult (connectToDevice (sampleRate, firstOpening == PluginSettings::FirstOpening::initialBlockSize
+                                                           ? DeviceLink::initialBlockSize
+                                                           : announcedBlock));
+
+    // The device takes the host's announced block size here, on the preparation thread: a host
+    // whose blocks are of that size never has the device reconfigured on its audio thread.
+    bufferSizeChanged (announcedBlock);
+    hostSamplesSinceOpeningTried = 0;
 }
 
 juce::String BridgeEngine::connectToDevice (double sampleRate, int hostBlockSize)
@@ -122,7 +128,8 @@ void BridgeEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 {
     const auto numSamples = buffer.getNumSamples();
 
-    if (! onlyInstance || numSamples == 0 || leavesIncompatibleBlockAlone (numSamples))
+    // A block without a channel carries nothing.
+    if (! onlyInstance || numSamples == 0 || buffer.getNumChannels() == 0 || leavesIncompatibleBlockAlone (numSamples))
         return;
 
     const juce::ScopedNoDenormals noDenormals;
@@ -149,9 +156,14 @@ bool BridgeEngine::leavesIncompatibleBlockAlone (int numSamples)
 
 void BridgeEngine::takeTrimTargets() noexcept
 {
-    for (const auto& trim : parts.trims)
-        if (trim.smoothed != nullptr)
-            trim.smoothed->takeRequestedTarget();
+    for (size_t t = 0; t < parts.trims.size(); ++t)
+    {
+        if (auto* trim = parts.trims[t].smoothed)
+        {
+            trim->followParameter (trimParameters[t]->load (std::memory_order_relaxed));
+            trim->takeRequestedTarget();
+        }
+    }
 }
 
 bool BridgeEngine::takeHostRateAndDevice (int numSamples)
@@ -159,9 +171,18 @@ bool BridgeEngine::takeHostRateAndDevice (int numSamples)
     if (getSampleRate() != hostSampleRate)
         setHostRate (getSampleRate());
 
-    // A device installed after preparation is picked up at the next block.
+    // A device installed after preparation is picked up on its own, tried again every half
+    // second of the host's time: an opening allocates, the blocks between do not.
     if (! deviceConnected && deviceRetry == PluginSettings::DeviceRetry::atEveryBlock)
-        acceptOpenResult (connectToDevice (getSampleRate(), blockSizeToReopenWith (numSamples)));
+    {
+        hostSamplesSinceOpeningTried += numSamples;
+
+        if (hostSamplesSinceOpeningTried >= retryIntervalSeconds * hostSampleRate)
+        {
+            hostSamplesSinceOpeningTried = 0;
+            acceptOpenResult (connectToDevice (getSampleRate(), blockSizeToReopenWith (numSamples)));
+        }
+    }
 
     if (deviceConnected)
         return true;

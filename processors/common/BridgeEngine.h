@@ -16,7 +16,7 @@
 class BridgeEngine : public BridgeProcessor
 {
 public:
-    // A trim of the plug-in: the parameter that sets it at preparation, and its smoother.
+    // A trim of the plug-in: the parameter that sets it, and its smoother.
     struct Trim
     {
         const char* parameterId = nullptr;
@@ -103,7 +103,8 @@ private:
     // move back to one they take. True when the block must pass untouched.
     bool leavesIncompatibleBlockAlone (int numSamples);
 
-    // The targets the editor asked for since the last block.
+    // The trims' parameters as the host set them, then the targets the editor asked for since
+    // the last block.
     void takeTrimTargets() noexcept;
 
     // The host's rate, and the device, opened again where the plug-in does that from its
@@ -124,6 +125,10 @@ private:
     DeviceStream* fromDeviceStream = nullptr;
 
     double hostSampleRate = VirtualDeviceFormat::sampleRate;
+
+    // Where the plug-in tries its closed device again from its blocks.
+    static constexpr double retryIntervalSeconds = 0.5;
+    double hostSamplesSinceOpeningTried = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BridgeEngine)
 };

@@ -45,7 +45,7 @@ void BridgeProcessor::tearDown()
 
     // An instance whose device never opened left no audio behind to flush: a host's throwaway
     // instance, or the build reading the plug-in's description, starts no flusher.
-    if (flusherProgram.isNotEmpty() && everConnected)
+    if (flusherProgram.isNotEmpty() && deviceEverOpened)
         FlusherLaunch::launch (flusherFolder, flusherProgram);
 }
 

@@ -52,8 +52,8 @@ public:
 
 protected:
     // First step of every processor's destructor, before anything the device callback
-    // uses is released: counts the instance out, closes the device, starts the flusher if the
-    // device was ever open.
+    // uses is released: counts the instance out, closes the device, starts the flusher when
+    // the device was ever open.
     void tearDown();
 
 private:

@@ -1,5 +1,7 @@
 #include "SavedState.h"
 
+#include <cmath>
+
 namespace SavedState
 {
 namespace
@@ -17,6 +19,15 @@ bool holdsProcessingInstructionInsideRoot (const juce::String& xmlText)
     }
 
     return false;
+}
+
+// A value that is not a finite number (NaN, an infinity) sets nothing: the parameter keeps its
+// value, as when it is missing.
+void dropNonFiniteValues (juce::ValueTree& tree)
+{
+    for (auto index = tree.getNumChildren(); --index >= 0;)
+        if (! std::isfinite ((double) tree.getChild (index).getProperty ("value")))
+            tree.removeChild (index, nullptr);
 }
 
 // A restored tree that lacks a parameter must leave it at its current value; left out,
@@ -86,6 +97,7 @@ void read (juce::AudioProcessorValueTreeState& parameters, const void* data, int
         return;
 
     auto tree = juce::ValueTree::fromXml (*xml);
+    dropNonFiniteValues (tree);
     addMissingParameters (tree, parameters);
     parameters.replaceState (tree);
 }

@@ -154,6 +154,14 @@ TEST_P (TalkbackInArdour, ToneReachesTheCompanionAtItsLevelWhenNotMuted)
     EXPECT_GE (toneBlocks, blocks * 3 / 4) << "10 ms blocks with the 1 kHz tone at " << toneDb << " dBFS";
 }
 
+// Set while the transport rolls: the host's parameter reaches the audio, not only the window's.
+TEST_P (TalkbackParametersInArdour, InputGainSetFromArdourWhileRollingReachesTheCompanion)
+{
+    const auto recording = steadyPart ("trimmed");
+    ASSERT_TRUE (recording.read) << run->output;
+    EXPECT_NEAR (SignalAnalysis::peakDb (recording.left.data(), (int) recording.left.size()), toneDb - 6.0, 1.0);
+}
+
 std::string formatName (const testing::TestParamInfo<ArdourRun::Format>& info)
 {
     return info.param == ArdourRun::Format::vst3 ? "Vst3" : "Lv2";

@@ -88,10 +88,11 @@ else
 	wait (1.0)
 	record ("tone", 2)
 
-	-- The input trim from Ardour: -6 dB (normalised: 24 of 30 dB up). The processor takes a trim
-	-- from the host when it is next prepared, or at once from its open window; here Ardour holds it.
+	-- The input trim from Ardour while the transport rolls: -6 dB (normalised: 24 of 30 dB up).
+	-- The companion hears the tone 6 dB lower once it has passed the ring.
 	set (talkback, 1, 0.8)
-	wait (0.2)
+	wait (1.0)
+	record ("trimmed", 2)
 end
 
 parameters (talkback)

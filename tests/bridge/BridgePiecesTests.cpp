@@ -2,13 +2,16 @@
 #include "BridgeLevels.h"
 #include "CrossThreadRequest.h"
 #include "FlusherLaunch.h"
+#include "FromDeviceStream.h"
 #include "InstanceCounter.h"
 #include "LockstepResamplers.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
+#include "SampleGuard.h"
 #include "ShellCommandLog.h"
 #include "StatusMessage.h"
 #include "TrimSmoother.h"
+#include "WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,52 @@ TEST (BallisticFollower, ReleasePerBlockFollowsTheHostRate)
         EXPECT_FLOAT_EQ (follower.addPeak (0.0f), 0.5f * row.coefficient);
         EXPECT_FLOAT_EQ (follower.addPeak (0.2f), 0.2f + row.coefficient * (0.5f * row.coefficient - 0.2f));
         EXPECT_EQ (follower.addPeak (0.9f), 0.9f) << "a louder peak is taken at once";
+    }
+}
+
+// A block the follower cannot measure (a NaN or an infinity in it) counts as a silent one: the
+// meter never sticks at infinity or NaN.
+TEST (BallisticFollower, NeverKeepsALevelThatIsNotFinite)
+{
+    for (const auto peak : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (peak);
+        BallisticFollower follower;
+        follower.prepare (48000.0);
+        follower.addPeak (0.5f);
+
+        EXPECT_FLOAT_EQ (follower.addPeak (peak), 0.5f * 6.0f / 7.0f);
+        EXPECT_FLOAT_EQ (follower.addPeak (1.0f), 1.0f) << "a measurable block is measured again";
+    }
+}
+
+TEST (SampleGuard, MakesEverySampleFiniteAndBoundedAndLeavesAudioAsItIs)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<float, float>> rows {
+        { nan, 0.0f },        { -nan, 0.0f },       { inf, 0.0f },          { -inf, 0.0f },   { 1.0e38f, 16.0f },
+        { -3.0e37f, -16.0f }, { 16.5f, 16.0f },     { -17.0f, -16.0f },     { 16.0f, 16.0f }, { -16.0f, -16.0f },
+        { 0.5f, 0.5f },       { -0.999f, -0.999f }, { 1.0e-30f, 1.0e-30f }, { 0.0f, 0.0f },   { 15.99f, 15.99f },
+    };
+
+    // Every sample at every position of blocks of every length up to 19: the four-at-a-time
+    // steps and the ones after them.
+    for (auto length = 1; length < 20; ++length)
+    {
+        for (size_t first = 0; first < rows.size(); ++first)
+        {
+            std::vector<float> block ((size_t) length);
+            for (size_t i = 0; i < block.size(); ++i)
+                block[i] = rows[(first + i) % rows.size()].first;
+
+            SampleGuard::makeFiniteAndBounded (block.data(), length);
+
+            for (size_t i = 0; i < block.size(); ++i)
+                ASSERT_EQ (block[i], rows[(first + i) % rows.size()].second)
+                    << "length " << length << ", sample " << i << " was " << rows[(first + i) % rows.size()].first;
+        }
     }
 }
 
@@ -524,6 +573,70 @@ TEST (RingDiscard, ProducerAndDiscardingConsumerRunSideBySideTwoThread)
         }
     }
     producer.join();
+}
+
+//==============================================================================
+namespace
+{
+std::atomic<int64_t> simulatedMs { 0 };
+int64_t simulatedNowMs() noexcept
+{
+    return simulatedMs.load();
+}
+} // namespace
+
+// The host stalls again and again, so that the receive side starts over from empty rings,
+// while the device side fills them as fast as it can. Whenever the host finds the direction
+// primed again, the cushion it primes on is waiting: never a count taken before the rings
+// were emptied.
+TEST (FromDeviceStream, PrimesAgainAfterAStalledHostOnlyWithItsCushionWaitingTwoThread)
+{
+    WallClock::setSource (&simulatedNowMs);
+    FromDeviceStream<1> stream;
+    stream.prepare (8192, 1.0, 1.0);
+    std::atomic<bool> done { false };
+
+    std::thread device ([&] {
+        std::vector<float> input (512, 0.25f);
+        const float* inputs[] { input.data() };
+        while (! done)
+        {
+            stream.deviceCycle (inputs, 1, nullptr, 0, 512, 1.0);
+
+            // A microsecond between cycles: fast enough to race the host, slow enough that
+            // what the host finds after a take tells what was there before it.
+            const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds (1);
+            while (std::chrono::steady_clock::now() < next)
+            {}
+        }
+    });
+
+    constexpr auto cushion = (uint64_t) StreamRules::ringCapacity - StreamRules::primingFreeSlots;
+    auto restarts = 0, primedThin = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (2);
+
+    while (std::chrono::steady_clock::now() < end)
+    {
+        simulatedMs += 1000; // a stall: this block starts the receive side over
+        stream.receive (512, 1.0);
+        ++restarts;
+
+        for (auto wait = 0; wait < 100000 && ! stream.primed; ++wait)
+        {
+            simulatedMs += 1;
+            stream.receive (0, 1.0);
+        }
+
+        // What the host takes at its next block. Had the cushion been waiting, the rings hold at
+        // least the cushion less this block afterwards: the device side only adds.
+        if (stream.primed && stream.receive (512, 1.0) && stream.rings[0].availableToRead() + 512 < cushion)
+            ++primedThin;
+    }
+
+    done = true;
+    device.join();
+    WallClock::setSource (nullptr);
+    EXPECT_EQ (primedThin, 0) << "of " << restarts << " restarts primed on a ring emptied under the count";
 }
 
 TEST (CrossThreadRequest, EachRaiseIsTakenOnce)

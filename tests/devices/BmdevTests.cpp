@@ -1,5 +1,6 @@
 #include "ChildProgram.h"
 #include "DeviceTestSupport.h"
+#include "SegmentDamage.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -347,6 +348,28 @@ TEST_F (BmdevTest, ListShowsTheProgramsThatHaveADeviceOpen)
         << listing.output;
     EXPECT_TRUE (listing.output.contains ("bmdev (in, 512 frames), late cycles ")) << listing.output;
     EXPECT_EQ (recorder->waitForExit(), 0);
+}
+
+// Another program wrote garbage over the table of clients: the listing shows only the slot
+// that could be a client, under a printable name, and nothing else of the garbage.
+TEST_F (BmdevTest, ListOfACorruptedTableShowsOnlyPlausibleClientsUnderPrintableNames)
+{
+    for (const auto seed : { 1, 2, 3, 4 })
+    {
+        SCOPED_TRACE (seed);
+        ASSERT_TRUE (SegmentDamage::damage ("To BM", seed));
+
+        const auto listing = bmdev ({ "list" });
+        EXPECT_EQ (listing.exitStatus, 0) << listing.errors;
+
+        for (auto c : listing.output)
+            ASSERT_TRUE (c == '\n' || (c >= 0x20 && c < 0x7f)) << "character " << (int) c << " in " << listing.output;
+
+        EXPECT_TRUE (listing.output.contains ("To BM: installed, loopback latency "
+                                              + juce::String (VirtualDevices::loopbackLatencyFrames()) + " frames, 1 client\n"))
+            << listing.output;
+        EXPECT_TRUE (listing.output.contains ("?[31mevil??? (in+out, 512 frames)")) << listing.output;
+    }
 }
 
 struct BadInput

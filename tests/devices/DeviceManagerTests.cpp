@@ -54,7 +54,8 @@ TEST_F (ManualDevicesTest, TheTypeIsTheManagersDefaultAndOffersTheDevicesFormat)
         EXPECT_EQ (sizes[index] - sizes[index - 1], 32);
 }
 
-TEST_F (ManualDevicesTest, TheDeviceListsHoldTheInstalledDevicesOnly)
+// Installed or not, every device is listed: opening a missing one then tells how to install it.
+TEST_F (ManualDevicesTest, TheDeviceListsHoldEveryDevice)
 {
     VirtualDeviceType type;
     type.scanForDevices();
@@ -62,8 +63,8 @@ TEST_F (ManualDevicesTest, TheDeviceListsHoldTheInstalledDevicesOnly)
     EXPECT_EQ (type.getDeviceNames (false), VirtualDevices::allNames());
 
     ASSERT_TRUE (VirtualDevices::uninstall ("From BM").wasOk());
-    EXPECT_EQ (type.getDeviceNames (true), juce::StringArray ({ "From BM Talkback", "To BM Talkback", "To BM" }));
-    EXPECT_EQ (VirtualDevices::installedNames(), type.getDeviceNames (false));
+    EXPECT_EQ (type.getDeviceNames (true), VirtualDevices::allNames());
+    EXPECT_EQ (type.getDeviceNames (false), VirtualDevices::allNames());
 }
 
 TEST_F (ManualDevicesTest, NamesAreMatchedLikeTheManagerMatchesThem)
@@ -148,13 +149,15 @@ TEST_P (MissingDevice, OpeningItFailsWithATextNamingItAndStartsNoThread)
     juce::AudioDeviceManager manager;
     const auto error = initialise (manager, setupFor (name, name, 512));
 
-    EXPECT_TRUE (error.contains ("\"" + name + "\"") || error.endsWith (": " + name)) << error;
+    // The text a plug-in's panel shows, naming the fix.
+    const auto notInstalled = "The virtual device \"" + name + "\" is not installed. Install the devices with bmdev install.";
+    EXPECT_EQ (error, notInstalled);
     EXPECT_EQ (manager.getCurrentAudioDevice(), nullptr);
 
     VirtualDeviceType type;
     std::unique_ptr<juce::AudioIODevice> device (type.createDevice (name, name));
     ASSERT_NE (device, nullptr);
-    EXPECT_EQ (device->open (0b11, 0b11, 48000.0, 512), "The virtual device \"" + name + "\" is not installed.");
+    EXPECT_EQ (device->open (0b11, 0b11, 48000.0, 512), notInstalled);
     EXPECT_FALSE (device->isOpen());
 
     EXPECT_EQ (countDeviceThreads(), threadsBefore);

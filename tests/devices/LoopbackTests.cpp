@@ -1,6 +1,7 @@
 #include "DeviceTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -231,6 +232,47 @@ TEST_F (ManualDevicesTest, HalfASecondOfSilenceClearsTheWholeRing)
 
     EXPECT_EQ (check.mismatches, 0) << check.firstMismatch;
     EXPECT_GE (check.checked, 2 * ringFrames);
+}
+
+// A flusher's device yields: while another client writes the device (not one that only has its
+// output open), it writes nothing over it; a tenth of a second after the writer stopped it
+// clears what the writer left.
+TEST_F (ManualDevicesTest, AYieldingWriterWritesOnlyWhileNoOtherClientWrites)
+{
+    constexpr int block = 512;
+    TestClient writer (writeConstant (0.5f)), openButSilent, flusher (writeConstant (0.0f));
+    std::atomic<float> lastHeard { -1.0f };
+    TestClient listener ([&] (const float* const* inputs, int numInputs, float* const*, int, int numFrames) {
+        if (numInputs > 0)
+            lastHeard = inputs[0][numFrames - 1];
+    });
+
+    auto writing = openDevice ("To BM Talkback", {}, block);
+    auto notWriting = openDevice ("To BM Talkback", "To BM Talkback", block);
+    auto listening = openDevice ({}, "To BM Talkback", block);
+    writing->start (&writer);
+    notWriting->start (&openButSilent);
+    listening->start (&listener);
+    advanceInSteps (ringFrames, block);
+
+    VirtualDevices::setYieldingToWriters (true);
+    auto flushing = openDevice ("To BM Talkback", "To BM Talkback", 1024);
+    VirtualDevices::setYieldingToWriters (false);
+    ASSERT_NE (flushing, nullptr);
+    flushing->start (&flusher);
+
+    // Over a live writer: nothing written.
+    for (int step = 0; step < 40; ++step)
+    {
+        advanceInSteps (block, block);
+        ASSERT_EQ (lastHeard.load(), 0.5f) << "step " << step;
+    }
+
+    // The writer stopped; what it left repeats until the flusher takes over.
+    writing->close();
+    advanceInSteps (VirtualDeviceFormat::sampleRate / 10 + ringFrames, block);
+    EXPECT_EQ (lastHeard.load(), 0.0f) << "the flusher cleared the ring once nobody else wrote";
+    EXPECT_GT (openButSilent.cycles.load(), 0) << "a client that writes nothing does not hold the flusher back";
 }
 
 // On the real clock, in one process: a counter written frame by frame comes back

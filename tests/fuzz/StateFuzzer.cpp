@@ -1,10 +1,12 @@
-// Feeds arbitrary bytes to setStateInformation: no crash, no sanitizer report, and the
-// parameters change only when the bytes are a saved block of this plug-in.
+// Feeds arbitrary bytes to setStateInformation: no crash, no sanitizer report, the parameters
+// change only when the bytes are a saved block of this plug-in, and every value stays finite
+// and in its range.
 
 #include "BridgeProcessor.h"
 #include "SavedState.h"
 #include "ThisPlugin.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -44,11 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (! isBlockOfThisPlugin (data, size) && save (p) != before)
         std::abort();
 
+    // After any input every parameter is finite and in its range, as the host and the audio
+    // thread read it.
     for (auto* parameter : p.getParameters())
     {
         const auto v = parameter->getValue();
         if (! (v >= 0.0f && v <= 1.0f))
             std::abort();
+
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            const auto& range = ranged->getNormalisableRange();
+            const auto raw = p.parameters.getRawParameterValue (ranged->getParameterID())->load();
+            if (! (std::isfinite (raw) && raw >= range.start && raw <= range.end))
+                std::abort();
+        }
     }
 
     return 0;

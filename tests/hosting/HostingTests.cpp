@@ -286,18 +286,17 @@ TEST_P (Hosting, ProcessesBlocksWithoutAllocating)
     if (! AllocationGuard::isAvailable())
         GTEST_SKIP() << "the sanitizer's runtime owns the allocator";
 
-    // Send and Receive try to open their missing device at every block, which allocates by
-    // design; the torture suite checks them with their devices installed.
-    const juce::String name (GetParam().bundle.name);
-    if (name == "Brindlemoor Send" || name == "Brindlemoor Receive")
-        GTEST_SKIP() << name << " retries its missing device from every block";
-
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
-    instance->prepareToPlay (48000.0, 512);
     Block block (*instance);
-    processBlocks (*instance, block, 2);
 
+    // JUCE's host makes its own table of the plug-in's channels at its first block ever (a DAW's
+    // host code is its own): one block before the plug-in is prepared again.
+    instance->prepareToPlay (48000.0, 512);
+    processBlocks (*instance, block, 1);
+    instance->prepareToPlay (44100.0, 512);
+
+    // From the first block on; a missing device is tried again only every half second.
     int64_t heapCalls = 0;
     {
         AllocationGuard guard;

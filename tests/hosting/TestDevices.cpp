@@ -26,4 +26,26 @@ void uninstallAll()
 {
     runBmdev ("uninstall");
 }
+
+std::unique_ptr<juce::ChildProcess> startRecording (const juce::String& device, const juce::File& wav, double seconds)
+{
+    auto bmdev = std::make_unique<juce::ChildProcess>();
+    const juce::StringArray arguments {
+        BMDEV_PATH, "record", device, wav.getFullPathName(), "--seconds", juce::String (seconds)
+    };
+    EXPECT_TRUE (bmdev->start (arguments, 0));
+    return bmdev;
+}
+
+std::vector<float> readRecording (const juce::File& wav)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wav.createInputStream().release(), true));
+    if (reader == nullptr)
+        return {};
+
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return { audio.getReadPointer (0), audio.getReadPointer (0) + audio.getNumSamples() };
+}
 } // namespace TestDevices

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+#include <vector>
+
 // The companion's four devices for the hosted bundles, in a namespace of this test process's
 // own. The bundles carry their own copy of the device code, so the devices are installed and
 // removed the way the companion does it: by running bmdev.
@@ -7,4 +12,11 @@ namespace TestDevices
 {
 void installAll();
 void uninstallAll();
+
+// bmdev records what the device carries into a WAV file for the given seconds, in the
+// background; the recording is done once the process has ended.
+std::unique_ptr<juce::ChildProcess> startRecording (const juce::String& device, const juce::File& wav, double seconds);
+
+// Channel 0 of a WAV file the recording wrote.
+std::vector<float> readRecording (const juce::File& wav);
 } // namespace TestDevices

@@ -504,41 +504,125 @@ TEST_P (Torture, DisabledAndReenabledBusesComeOutClean)
         ASSERT_TRUE (processNoise (*instance, noise, 512, "own layout again, block " + juce::String (b)));
 }
 
-TEST_P (Torture, AllocatesNothingAfterTheFirstBlockOfEachSize)
+// Automation, a generic editor or a control surface moves "Input Gain" between blocks while
+// audio plays in real time: the device carries the new level after one block and the ramp.
+TEST_P (Torture, InputGainSetBetweenBlocksReachesTheDevice)
+{
+    const juce::String name (bundle().name);
+    const auto sendsToDevice =
+        name == "Brindlemoor Talkback" || name == "Brindlemoor Send" || name == "Brindlemoor Talkback Send";
+    if (! devicesInstalled() || ! sendsToDevice)
+        GTEST_SKIP() << "sends nothing to an installed device";
+
+    const auto instance = load (48000.0, 512);
+    ASSERT_NE (instance, nullptr);
+    juce::AudioProcessorParameter* inputGain = nullptr;
+    for (auto* parameter : instance->getParameters())
+        if (parameter->getName (64) == "Input Gain")
+            inputGain = parameter;
+    ASSERT_NE (inputGain, nullptr);
+
+    const auto device = name == "Brindlemoor Send" ? "To BM" : "To BM Talkback";
+    const auto wav = juce::File::createTempFile (".wav");
+    constexpr double seconds = 2.0, changeAt = 1.0;
+    const auto recording = TestDevices::startRecording (device, wav, seconds + 0.5);
+    std::this_thread::sleep_for (std::chrono::milliseconds (200)); // the recorder is listening
+
+    // A steady half scale, one block of 512 every 512 samples of real time.
+    instance->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
+                                    512);
+    juce::MidiBuffer midi;
+    const auto blockTime = std::chrono::microseconds (512 * 1000000 / 48000);
+    auto due = std::chrono::steady_clock::now();
+    for (auto b = 0; b < (int) (seconds * 48000.0 / 512); ++b)
+    {
+        if (b == (int) (changeAt * 48000.0 / 512))
+            inputGain->setValue (inputGain->getValueForText ("-12.0"));
+
+        for (auto c = 0; c < block.getNumChannels(); ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.5f, 512);
+        instance->processBlock (block, midi);
+        due += blockTime;
+        std::this_thread::sleep_until (due);
+    }
+
+    ASSERT_TRUE (recording->waitForProcessToFinish (10000));
+    const auto heard = TestDevices::readRecording (wav);
+    wav.deleteFile();
+    ASSERT_GT (heard.size(), 48000u);
+
+    // The loudest stretch is the steady level before the change; the last 100 ms of the
+    // recording after it carry the new one.
+    const auto peakOf = [] (auto first, auto last) {
+        auto peak = 0.0f;
+        for (auto it = first; it != last; ++it)
+            peak = std::max (peak, std::abs (*it));
+        return peak;
+    };
+    const auto tail = heard.end() - 4800;
+    EXPECT_NEAR (peakOf (heard.begin(), tail), 0.5f, 1.0e-3f) << "before the change";
+
+    // Where the host's audio ends, the ring's last level is heard again until overwritten:
+    // the new level is the one most recently written.
+    auto last = heard.end();
+    while (last != heard.begin() && *(last - 1) == 0.0f)
+        --last;
+    ASSERT_GT (last - heard.begin(), 4800);
+    EXPECT_NEAR (peakOf (last - 2400, last), 0.5f * juce::Decibels::decibelsToGain (-12.0f), 1.0e-3f) << "after the change";
+}
+
+// A host prepares for each new block size and then plays blocks of it: nothing is allocated
+// from the first block on, with or without the devices (a missing device is tried again only
+// every half second of the host's time).
+TEST_P (Torture, AllocatesNothingFromTheFirstBlockAfterPreparation)
 {
     if (! AllocationGuard::isAvailable())
         GTEST_SKIP() << "the sanitizer's runtime owns the allocator";
 
-    // Send and Receive try to open a missing device at every block, which allocates by design.
-    const juce::String name (bundle().name);
-    if (! devicesInstalled() && (name == "Brindlemoor Send" || name == "Brindlemoor Receive"))
-        GTEST_SKIP() << name << " retries its missing device from every block";
-
-    const auto instance = load (48000.0, largestBlock);
+    const auto instance = load (48000.0, 512);
     ASSERT_NE (instance, nullptr);
-    instance->prepareToPlay (48000.0, largestBlock);
     auto noise = noiseFor (*instance);
 
-    // A host hands smaller blocks than it prepared for, in any order.
+    // JUCE's host makes its own table of the plug-in's channels at its first block ever (a DAW's
+    // host code is its own): one block before the plug-in is prepared for each size below.
+    instance->prepareToPlay (48000.0, 512);
+    instance->processBlock (noise.refill (512), noise.midi);
+
+    // Sizes the drivers take, and sizes they do not, in any order.
     const int sizes[] { 512, 16, 4096, 100, 64, 2048, 1024, 512 };
+    juce::StringArray allocating;
 
-    for (const auto size : sizes)
+    for (const auto rate : { 48000.0, 44100.0 })
     {
-        ASSERT_TRUE (processNoise (*instance, noise, size, "first block of " + juce::String (size)));
-
-        for (auto b = 0; b < 8; ++b)
+        for (const auto size : sizes)
         {
-            auto& block = noise.refill (size);
-            int64_t heapCalls = 0;
+            instance->prepareToPlay (rate, size);
+            // Within the first 0.45 s of the host's time, four blocks at least.
+            const auto blocks = juce::jmax (4, (int) (0.45 * rate / size));
+            int64_t heapCalls = 0, inFirstBlock = 0;
+
+            for (auto b = 0; b < blocks; ++b)
             {
-                AllocationGuard guard;
-                instance->processBlock (block, noise.midi);
-                heapCalls = guard.count();
+                auto& block = noise.refill (size);
+                {
+                    AllocationGuard guard;
+                    instance->processBlock (block, noise.midi);
+                    heapCalls += guard.count();
+                }
+                if (b == 0)
+                    inFirstBlock = heapCalls;
+                ASSERT_TRUE (judge (noise, juce::String (size) + " samples, block " + juce::String (b + 1)));
             }
-            ASSERT_EQ (heapCalls, 0) << "heap calls in block " << b + 2 << " of " << size << " samples";
-            ASSERT_TRUE (judge (noise, juce::String (size) + " samples, block " + juce::String (b + 2)));
+
+            if (heapCalls != 0)
+                allocating.add (juce::String (size) + " samples at " + juce::String (rate) + " Hz: " + juce::String (heapCalls)
+                                + " heap calls in " + juce::String (blocks) + " blocks, " + juce::String (inFirstBlock)
+                                + " in the first");
         }
     }
+
+    EXPECT_TRUE (allocating.isEmpty()) << allocating.joinIntoString ("\n");
 }
 
 std::string caseName (const testing::TestParamInfo<TortureCase>& info)

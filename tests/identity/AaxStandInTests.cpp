@@ -182,14 +182,14 @@ TEST_P (AaxStandIn, ParametersEndWithTheWrappersBypass)
     EXPECT_EQ (parameters, GetParam().parameters);
 }
 
-TEST_P (AaxStandIn, DescribingCreatesAndDestroysOneProcessorThatStartsNoFlusher)
+TEST_P (AaxStandIn, DescribingCreatesAndDestroysOneProcessor)
 {
     bm::aax::Collection collection;
     ASSERT_EQ (effectDescriptions (&collection), Result::success);
     EXPECT_EQ (canUnloadNow(), Result::success);
 
-    // The described processor never opened its device: it left nothing behind to flush, and a
-    // flusher now would cut into the live instance the host creates next.
+    // The processor made for the description never opened its device: closing it starts no
+    // flusher, which would write over a live instance's audio.
     EXPECT_TRUE (ShellCommandLog::commands().empty());
 }
 

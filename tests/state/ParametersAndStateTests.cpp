@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 struct ExpectedParameter
@@ -254,6 +256,29 @@ TEST_F (ParametersAndState, ParametersMissingFromTheBlockKeepTheirValues)
 
     EXPECT_NEAR (value (first.id), changed.at (first.id), 1.0e-4f);
     EXPECT_NEAR (value (last.id), changed.at (last.id), 1.0e-4f);
+}
+
+TEST_F (ParametersAndState, NonFiniteValuesKeepTheParametersValue)
+{
+    const auto changed = changedValues();
+    const juce::StringArray values { "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e999", "-1e999" };
+
+    for (auto& p : expected->parametersInIdOrder)
+    {
+        for (const auto& text : values)
+        {
+            SCOPED_TRACE (juce::String (p.id) + " = \"" + text + "\"");
+            setValue (p.id, changed.at (p.id));
+            const auto block = makeBlock (
+                xmlText (expected->stateIdentifier, "<PARAM id=\"" + juce::String (p.id) + "\" value=\"" + text + "\"/>"));
+            processor->setStateInformation (block.getData(), (int) block.getSize());
+
+            EXPECT_TRUE (std::isfinite (value (p.id)));
+            EXPECT_NEAR (value (p.id), changed.at (p.id), 1.0e-4f);
+            const auto normalised = parameter (p.id).getValue();
+            EXPECT_TRUE (normalised >= 0.0f && normalised <= 1.0f) << normalised;
+        }
+    }
 }
 
 TEST_F (ParametersAndState, ForeignOrBrokenBlocksChangeNothing)

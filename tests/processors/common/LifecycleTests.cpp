@@ -36,19 +36,21 @@ TEST_F (ProcessorFixture, OnlyTheFirstLiveInstanceWorksAndTheCountFollowsCreateA
     EXPECT_TRUE (next->onlyInstance) << "with all gone the next one is active";
 }
 
+// A host's throwaway instance, never prepared, left no audio in the device: only an instance
+// that opened its device starts the flusher.
 TEST_F (ProcessorFixture, DestructionStartsThisPluginsFlusherOnceWhenItsDeviceWasOpen)
 {
     const juce::String flusher (thisPlugin.flusherProgram);
-    std::vector<std::string> expected;
+    std::vector<std::string> whenOpened;
 
     if (flusher.isNotEmpty())
     {
         const auto command = FlusherLaunch::command (thisPlugin.flusherFolder, flusher);
         EXPECT_TRUE (command.endsWith ("/./" + flusher + " &")) << command;
-        expected.push_back (command.toStdString());
+        whenOpened.push_back (command.toStdString());
     }
 
-    expectDestructionRuns (expected);
+    expectDestructionRuns (whenOpened);
 }
 
 TEST_F (ProcessorFixture, MissingDeviceLeavesAudioUntouchedUntilItIsTriedAgain)
@@ -70,15 +72,17 @@ TEST_F (ProcessorFixture, MissingDeviceLeavesAudioUntouchedUntilItIsTriedAgain)
         ASSERT_EQ (processor->statusMessage.get(), expectedText);
     }
 
-    // Installed later: a plug-in that tries again from its blocks picks it up at the next
-    // one; the others leave the host's audio untouched until their next preparation.
+    // Installed later: a plug-in that tries again from its blocks picks it up on its own, half a
+    // second of the host's time after its last try (the preparation); the others leave the
+    // host's audio untouched until their next preparation.
     CompanionDevices::install (pluginDevices);
-    for (auto b = 0; b < 5; ++b)
+    for (auto b = 3; b < 60; ++b)
     {
         const auto first = hostSamples;
         const auto out = processBlockOnly (512);
-        ASSERT_EQ (processor->deviceConnected.load(), opensDeviceFromBlocks) << b;
-        if (! opensDeviceFromBlocks)
+        const auto halfASecondTried = (b + 1) * 512 >= 24000;
+        ASSERT_EQ (processor->deviceConnected.load(), opensDeviceFromBlocks && halfASecondTried) << b;
+        if (! processor->deviceConnected)
         {
             ASSERT_TRUE (holdsHostSignal (out, first)) << b;
         }
@@ -99,37 +103,41 @@ TEST_F (ProcessorFixture, DeviceErrorWhileRunningDisconnectsAndLeavesAudioUntouc
 
     EXPECT_FALSE (processor->deviceConnected);
     EXPECT_TRUE (processor->statusMessage.get().contains (outputDevice)) << processor->statusMessage.get();
-    EXPECT_EQ (processor->deviceManager.getCurrentAudioDevice(), nullptr);
-
-    if (opensDeviceFromBlocks)
-        return; // tried again at the next block: the text of that attempt
 
     hostSignal = noise;
     const auto first = hostSamples;
     EXPECT_TRUE (holdsHostSignal (processBlockOnly (512), first));
+
+    // Installed again: the next preparation opens it afresh.
+    CompanionDevices::install (pluginDevices);
+    prepare (48000.0, 512);
+    EXPECT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+    runUntilPrimed (512);
 }
 
-TEST_F (ProcessorFixture, FirstOpeningUsesTheHostsBlockSizeUnlessThePluginOpensAtTheInitialSize)
+// The device takes the host's announced block size at preparation, so the host's first block
+// of that size is processed: nothing is reconfigured on the audio thread.
+TEST_F (ProcessorFixture, PreparationSetsTheDeviceToTheAnnouncedBlockSize)
 {
     hostSignal = noise;
-    prepare (48000.0, 256);
-    EXPECT_EQ (deviceBufferSize(), opensAtTheInitialSize ? 1024 : 256);
-    EXPECT_EQ (processor->currentBlockSize, opensAtTheInitialSize ? 1024 : 256);
-
-    const auto first = hostSamples;
-    const auto out = processBlockOnly (256);
-    EXPECT_EQ (processor->currentBlockSize, 256);
-    EXPECT_EQ (deviceBufferSize(), 256);
-
-    // A first block that only set the device's size passed untouched and measured nothing.
-    // The others were processed.
-    EXPECT_EQ (firstLevel() == -60.0, opensAtTheInitialSize);
-    if constexpr (takesFromDevice)
+    for (const auto block : { 256, 512, 128 })
     {
-        EXPECT_TRUE (isSilent (out)) << "not primed yet";
-    }
-    else
-    {
-        EXPECT_TRUE (holdsHostSignal (out, first));
+        SCOPED_TRACE (block);
+        prepare (48000.0, block);
+        EXPECT_EQ (deviceBufferSize(), block);
+        EXPECT_EQ (processor->currentBlockSize, block);
+
+        const auto first = hostSamples;
+        const auto out = processBlockOnly (block);
+        EXPECT_EQ (processor->currentBlockSize, block);
+        EXPECT_NE (firstLevel(), -60.0) << "the first block was measured";
+        if constexpr (takesFromDevice)
+        {
+            EXPECT_TRUE (isSilent (out)) << "not primed yet";
+        }
+        else
+        {
+            EXPECT_TRUE (holdsHostSignal (out, first));
+        }
     }
 }

@@ -8,6 +8,7 @@
 #include "VirtualDeviceType.h"
 
 #include <atomic>
+#include <thread>
 
 TEST_F (ProcessorFixture, NeitherTheHostNorTheDeviceSideAllocatesOnceRunning)
 {
@@ -120,5 +121,39 @@ TEST (ProcessorTwoThread, HostAndDeviceThreadsRunSideBySideStress)
     if constexpr (sendsToDevice)
     {
         EXPECT_GT (loudSamplesSent, 48000) << "the companion heard the host between the changes";
+    }
+}
+
+// The companion removes the device while the host prepares the plug-in again and again on its
+// own thread: the removal, reported on the device's thread, must not touch the device manager
+// that the host's thread is reconfiguring (run under ThreadSanitizer too).
+TEST (ProcessorTwoThread, DeviceRemovedWhileTheHostReconfiguresItStress)
+{
+    juce::Random random (0x7e3);
+
+    for (auto round = 0; round < 12; ++round)
+    {
+        SCOPED_TRACE (round);
+        const CompanionDevices::RealClockDevices devices (pluginDevices);
+        auto processor = createPluginInstance<ThisPluginProcessor>();
+        processor->setRateAndBufferSizeDetails (48000.0, 512);
+        processor->prepareToPlay (48000.0, 512);
+        ASSERT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+
+        std::atomic<bool> stop { false };
+        std::thread host ([&] {
+            const int sizes[] { 256, 512, 128 };
+            for (auto i = 0; ! stop; ++i)
+                processor->prepareToPlay (48000.0, sizes[i % 3]);
+        });
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (random.nextInt (40)));
+        CompanionDevices::uninstall (pluginDevices);
+        std::this_thread::sleep_for (std::chrono::milliseconds (100)); // the removal is reported
+        stop = true;
+        host.join();
+
+        EXPECT_FALSE (processor->deviceConnected);
+        EXPECT_TRUE (processor->statusMessage.get().contains ("BM")) << processor->statusMessage.get();
     }
 }

@@ -165,8 +165,9 @@ TEST_F (ProcessorFixture, ResetEmptiesBothRingsAndPrimesAgain)
     EXPECT_GE (firstNonZero (heard), 12u * 512u) << "the receive ring filled again from empty";
 
     const std::vector<float> sentAfter (companion->recorded.begin() + (std::ptrdiff_t) recordedBefore, companion->recorded.end());
-    // What was already on its way when the rings emptied still arrives: the device's latency and more.
-    const auto inFlight = (size_t) VirtualDevices::loopbackLatencyFrames() + 1536u;
+    // What the device sent before the reset reaches the companion for one loopback latency and
+    // one buffer more.
+    const auto inFlight = (size_t) VirtualDevices::loopbackLatencyFrames() + 512;
     const auto resumed =
         firstNonZero (std::vector<float> (sentAfter.begin() + (std::ptrdiff_t) inFlight, sentAfter.end())) + inFlight;
     EXPECT_GE (resumed, 11u * 512u) << "the send ring filled again from empty";
