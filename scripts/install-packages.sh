@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache mold pkg-config clang clang-format
+    build-essential cmake ninja-build ccache mold lld pkg-config clang clang-format
     juce-modules-source fonts-open-sans
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
