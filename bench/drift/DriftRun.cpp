@@ -289,8 +289,7 @@ DriftResult runDrift (const DriftSettings& settings)
         fromDeviceWatch.afterBlock (seconds);
     }
 
-    processor.reset();
-
+    // The watches read the processor's loops: the results are taken while it still exists.
     DriftResult result;
     if (toDevice.isNotEmpty())
         result.toDevice = resultOf (companion.received, toDeviceWatch,
@@ -298,5 +297,6 @@ DriftResult runDrift (const DriftSettings& settings)
     if (fromDevice.isNotEmpty())
         result.fromDevice = resultOf (hostOutput, fromDeviceWatch, settings.toneHz / settings.hostRate * (1.0 + drift));
     result.receiveRestarts = receiveRestarts;
+    processor.reset();
     return result;
 }
