@@ -43,6 +43,19 @@ struct Judged
             peak = std::max (peak, std::abs (sample));
     }
 };
+
+// Runs the blocks and judges every sample the host's buffer comes back with.
+template <typename NextBlock>
+void judgeHostOutput (NextBlock nextBlock, Judged& heard, int blocks)
+{
+    for (auto b = 0; b < blocks; ++b)
+    {
+        const auto out = nextBlock();
+        for (auto c = 0; c < out.getNumChannels(); ++c)
+            for (auto i = 0; i < out.getNumSamples(); ++i)
+                heard.add (out.getSample (c, i));
+    }
+}
 } // namespace
 
 TEST_F (ProcessorFixture, SamplesFromTheDeviceReachTheHostFiniteAndBounded)
@@ -57,13 +70,7 @@ TEST_F (ProcessorFixture, SamplesFromTheDeviceReachTheHostFiniteAndBounded)
         prepare (rate, 512);
 
         Judged heard;
-        for (auto b = 0; b < 200; ++b)
-        {
-            const auto out = processBlock (512);
-            for (auto c = 0; c < out.getNumChannels(); ++c)
-                for (auto i = 0; i < out.getNumSamples(); ++i)
-                    heard.add (out.getSample (c, i));
-        }
+        judgeHostOutput ([this] { return processBlock (512); }, heard, 200);
 
         ASSERT_TRUE (processor->fromDevicePrimed());
         EXPECT_EQ (heard.nonFinite, 0) << "non-finite samples in the host's buffer";
@@ -89,13 +96,7 @@ TEST_F (ProcessorFixture, CorruptedDeviceSegmentKeepsTheHostsBufferFiniteAndBoun
     ASSERT_TRUE (SegmentDamage::damage (inputDevice, 0xbad));
 
     Judged heard;
-    for (auto b = 0; b < 200; ++b)
-    {
-        const auto out = processBlock (512);
-        for (auto c = 0; c < out.getNumChannels(); ++c)
-            for (auto i = 0; i < out.getNumSamples(); ++i)
-                heard.add (out.getSample (c, i));
-    }
+    judgeHostOutput ([this] { return processBlock (512); }, heard, 200);
 
     ASSERT_TRUE (processor->fromDevicePrimed());
     EXPECT_EQ (heard.nonFinite, 0) << "non-finite samples in the host's buffer";
