@@ -4,7 +4,8 @@
 #   2. the same suites, the host torture included, under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. the two-thread stresses again under ThreadSanitizer (that tree builds only their programs);
 #   4. the saved-state fuzzer for a bounded time (clang, libFuzzer + ASan).
-# Set BM_SKIP_SANITIZERS=1 to run step 1 only.
+# Set BM_SKIP_SANITIZERS=1 to run step 1 only. Set BM_DISCARD_TREES=1 to delete each build tree
+# once its tests ran, so that only one tree is on disk at a time (CI, small disks).
 #
 # Every step runs even when an earlier one failed; the tests of a tree that did not build count
 # as failed. The last line sums the steps up ("N passed, M failed"), and the exit status is
@@ -49,6 +50,12 @@ not_run() {
     report+=("$(printf '%-7s %6s   %s (not run: its build failed)' FAILED - "$1")")
 }
 
+# discard_tree PRESET: frees the tree's disk space when asked to (BM_DISCARD_TREES=1).
+discard_tree() {
+    [[ "${BM_DISCARD_TREES:-0}" == 1 ]] && rm -rf "build/$1"
+    return 0
+}
+
 summary() {
     printf '\n==> Summary\n'
     printf '%s\n' "${report[@]}"
@@ -88,6 +95,8 @@ run_fuzzer() {
             build/fuzz/corpus tests/fuzz/seeds
 }
 
+printf 'Free disk space: %s\n' "$(df -h --output=avail "$root" | tail -n 1 | tr -d ' ')"
+
 if ! step "Packages" "$root/scripts/install-packages.sh"; then
     summary
     exit 1
@@ -103,6 +112,7 @@ if step "Build" build default; then
 else
     not_run "All tests"
 fi
+discard_tree default
 
 if [[ "${BM_SKIP_SANITIZERS:-0}" != 1 ]]; then
     if step "Build under AddressSanitizer + UndefinedBehaviorSanitizer" build asan; then
@@ -110,12 +120,14 @@ if [[ "${BM_SKIP_SANITIZERS:-0}" != 1 ]]; then
     else
         not_run "All tests under AddressSanitizer + UndefinedBehaviorSanitizer"
     fi
+    discard_tree asan
 
     if step "Build the stresses under ThreadSanitizer" build tsan bm_stress_programs; then
         step "Two-thread stresses under ThreadSanitizer" tsan_stresses
     else
         not_run "Two-thread stresses under ThreadSanitizer"
     fi
+    discard_tree tsan
 
     : "${BM_FUZZ_SECONDS:=60}"
     if step "Build the saved-state fuzzer" build fuzz bm_state_fuzzer; then
