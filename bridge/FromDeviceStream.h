@@ -91,6 +91,26 @@ public:
             primed = true;
     }
 
+    // Host side: drops the device samples a host that skipped some of its cycles would have
+    // played meanwhile, so that the rings hold what they held before and the drift loop does
+    // not take the skipped time for a clock running off.
+    void skip (uint64_t deviceSamples) noexcept
+    {
+        for (auto& ring : rings)
+            ring.discard (deviceSamples);
+    }
+
+    // Host side: the device side stops filling, and the stream primes again from empty rings
+    // (as after a stalled host, or for a new device).
+    void startOver() noexcept
+    {
+        hostActive = false;
+        primed = false;
+        emptyRings();
+        resamplers.reset();
+        drift.restart();
+    }
+
     std::atomic<bool> hostActive { false }; // blocks arrive; the device side may fill the rings
 
     std::array<RingBufferT<float>, numChannels> rings; // device side writes, host side reads
@@ -102,13 +122,7 @@ private:
         const auto now = WallClock::nowMs();
 
         if (now - lastBlockTimeMs >= StreamRules::stalledHostMs)
-        {
-            hostActive = false;
-            primed = false;
-            emptyRings();
-            resamplers.reset();
-            drift.restart();
-        }
+            startOver();
 
         lastBlockTimeMs = now;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +41,13 @@ public:
     // Consumer side: drops everything waiting by moving its own index up to the
     // producer's, so a ring is emptied without the producer's index being touched.
     void discardAll() { readIndex.store (writeIndex.load (std::memory_order_acquire), std::memory_order_release); }
+
+    // Consumer side: drops up to count samples, the oldest first.
+    void discard (uint64_t count)
+    {
+        const auto dropped = std::min (count, availableToRead());
+        readIndex.store (advance (readIndex.load (std::memory_order_relaxed), dropped), std::memory_order_release);
+    }
 
     uint64_t availableToRead() const
     {

@@ -422,7 +422,11 @@ INSTANTIATE_TEST_SUITE_P (
                        BadInput { { "loop", "From BM", "from bm" }, 2, "two different devices" },
                        BadInput { { "loop", "From BM", "To BM Talkback" }, 1, "is not installed" },
                        BadInput { { "meter", "To BM", "--fast" }, 2, "unknown option --fast" },
-                       BadInput { { "list", "everything" }, 2, "wrong arguments" }));
+                       BadInput { { "list", "everything" }, 2, "wrong arguments" },
+                       BadInput { { "jack", "--server" }, 2, "--server needs a name" },
+                       BadInput { { "jack", "--name", "a:b" }, 2, "--name needs a name" },
+                       BadInput { { "jack", "To XX" }, 2, "there is no virtual device \"To XX\"" },
+                       BadInput { { "jack", "--period", "64" }, 2, "unknown option --period" }));
 
 TEST_F (BmdevTest, HelpListsEveryCommand)
 {
@@ -430,7 +434,7 @@ TEST_F (BmdevTest, HelpListsEveryCommand)
 
     EXPECT_EQ (help.exitStatus, 0);
 
-    for (auto* command : { "install", "uninstall", "list", "record", "play", "loop", "meter", "--seconds", "--help" })
+    for (auto* command : { "install", "uninstall", "list", "record", "play", "loop", "meter", "jack", "--seconds", "--help" })
         EXPECT_TRUE (help.output.contains (command)) << command;
 }
 } // namespace

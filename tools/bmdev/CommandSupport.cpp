@@ -102,3 +102,24 @@ int expectArguments (const juce::StringArray& arguments, int count, const juce::
 
     return exitSuccess;
 }
+
+int takeNameOption (juce::StringArray& arguments, const juce::String& option, juce::String& name)
+{
+    const auto index = arguments.indexOf (option);
+
+    if (index < 0)
+        return exitSuccess;
+
+    const auto value = arguments[index + 1];
+
+    // JACK's names: printable, short, and never another option.
+    const auto printable = value.isNotEmpty() && ! value.startsWith ("-") && value.length() <= 63
+                           && ! value.containsAnyOf (":\n\r\t") && value.toStdString().find ('\0') == std::string::npos;
+
+    if (! printable)
+        return usageError (option + " needs a name (up to 63 characters, no colon), not \"" + value + "\".");
+
+    name = value;
+    arguments.removeRange (index, 2);
+    return exitSuccess;
+}

@@ -32,5 +32,8 @@ int takeLatencyOption (juce::StringArray& arguments, int& latencyFrames);
 // Takes "--clock-ppm PPM" out of the arguments, if there: a whole number, signed or not.
 int takeClockOption (juce::StringArray& arguments, int& clockPpm);
 
+// Takes "OPTION NAME" out of the arguments, if there: a JACK server or client name.
+int takeNameOption (juce::StringArray& arguments, const juce::String& option, juce::String& name);
+
 // Checks the number of arguments a command takes.
 int expectArguments (const juce::StringArray& arguments, int count, const juce::String& usage);

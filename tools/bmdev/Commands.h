@@ -10,3 +10,4 @@ int recordCommand (const juce::StringArray& arguments);
 int playCommand (const juce::StringArray& arguments);
 int loopCommand (const juce::StringArray& arguments);
 int meterCommand (const juce::StringArray& arguments);
+int jackCommand (const juce::StringArray& arguments);

@@ -1,6 +1,5 @@
 #include "DeviceSession.h"
 
-#include "VirtualDeviceFormat.h"
 #include "VirtualDeviceType.h"
 
 DeviceSession::DeviceSession (Cycle cycleToRun) : cycle (std::move (cycleToRun))
@@ -13,13 +12,13 @@ DeviceSession::~DeviceSession()
     close();
 }
 
-juce::String DeviceSession::open (const juce::String& inputDeviceName, const juce::String& outputDeviceName)
+juce::String DeviceSession::open (const juce::String& inputDeviceName, const juce::String& outputDeviceName, int bufferSize)
 {
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.inputDeviceName = inputDeviceName;
     setup.outputDeviceName = outputDeviceName;
     setup.sampleRate = VirtualDeviceFormat::sampleRate;
-    setup.bufferSize = VirtualDeviceFormat::defaultBufferSize;
+    setup.bufferSize = bufferSize;
 
     const auto channels = VirtualDeviceFormat::numChannels;
     const auto error = manager.initialise (inputDeviceName.isEmpty() ? 0 : channels, outputDeviceName.isEmpty() ? 0 : channels,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VirtualDeviceFormat.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
@@ -17,7 +19,8 @@ public:
     ~DeviceSession() override;
 
     // Names are device names, or empty for a side not used. Returns the device layer's text on failure.
-    juce::String open (const juce::String& inputDeviceName, const juce::String& outputDeviceName);
+    juce::String open (const juce::String& inputDeviceName, const juce::String& outputDeviceName,
+                       int bufferSize = VirtualDeviceFormat::defaultBufferSize);
     void close();
 
     // Set when the device reported an error (it was removed) while running.

@@ -1,0 +1,273 @@
+// The devices as JACK ports, in this process: a test-owned JACK server with the dummy backend,
+// the bridge, a JACK client of the test's on the bridge's ports, and a host's end of the devices.
+#include "AllocationCounter.h"
+#include "DeviceTestSupport.h"
+#include "JackBridge.h"
+#include "JackProbe.h"
+#include "TestJackServer.h"
+#include "ToneTape.h"
+
+#include "DeviceNaming.h"
+#include "DriftCorrection.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace
+{
+constexpr double deviceRate = 48000.0;
+constexpr double hostTone = 1000.0;   // what the host sends to the companion
+constexpr double jackTone = 500.0;    // what JACK plays into the host
+constexpr float toneAmplitude = 0.5f; // -6 dBFS
+const double toneLevelDb = 20.0 * std::log10 (toneAmplitude);
+
+// The host's end of the talkback devices: plays a tone into "To BM Talkback" and records
+// "From BM Talkback", as a plug-in does.
+class HostEnd : private juce::AudioIODeviceCallback
+{
+public:
+    explicit HostEnd (double secondsToRecord) : tape (deviceRate, hostTone, toneAmplitude, secondsToRecord) {}
+    ~HostEnd() override { stop(); }
+
+    void start()
+    {
+        toDevice = openDevice (DeviceNaming::toBmTalkback, {}, 256);
+        fromDevice = openDevice ({}, DeviceNaming::fromBmTalkback, 256);
+        ASSERT_TRUE (toDevice != nullptr && fromDevice != nullptr);
+        toDevice->start (this);
+        fromDevice->start (this);
+    }
+
+    void stop()
+    {
+        for (auto* device : { toDevice.get(), fromDevice.get() })
+            if (device != nullptr)
+                device->stop();
+    }
+
+    ToneTape tape;
+
+private:
+    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                           int numFrames, const juce::AudioIODeviceCallbackContext&) override
+    {
+        if (numOutputs > 0 && outputs[0] != nullptr)
+        {
+            tape.play (outputs[0], numFrames);
+            for (int channel = 1; channel < numOutputs; ++channel)
+                juce::FloatVectorOperations::copy (outputs[channel], outputs[0], numFrames);
+        }
+
+        if (numInputs > 0 && inputs[0] != nullptr)
+            tape.record (inputs[0], numFrames);
+    }
+
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    std::unique_ptr<juce::AudioIODevice> toDevice, fromDevice;
+};
+
+class JackBridgeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server = std::make_unique<TestJackServer> (deviceRate, 256);
+        if (server->failure().isNotEmpty())
+            GTEST_SKIP() << server->failure();
+    }
+
+    void TearDown() override
+    {
+        bridge.reset();
+        for (auto& name : VirtualDevices::installedNames())
+            VirtualDevices::uninstall (name);
+    }
+
+    // The talkback devices on the real clock, running clockPpm fast (negative: slow).
+    static void installDevices (int clockPpm)
+    {
+        VirtualDevices::setManualClock (false);
+        for (auto* name : { DeviceNaming::toBmTalkback, DeviceNaming::fromBmTalkback })
+            ASSERT_TRUE (VirtualDevices::install (name, VirtualDevices::loopbackLatencyFrames(), clockPpm).wasOk());
+    }
+
+    void startBridge()
+    {
+        JackBridge::Options options;
+        options.serverName = server->name();
+        options.deviceNames = { DeviceNaming::toBmTalkback, DeviceNaming::fromBmTalkback };
+
+        juce::String error;
+        bridge = JackBridge::connect (options, error);
+        ASSERT_NE (bridge, nullptr) << error;
+        ASSERT_TRUE (bridge->activate (error)) << error;
+    }
+
+    const JackDeviceLink& link (const char* deviceName) const
+    {
+        for (auto& candidate : bridge->links())
+            if (candidate->deviceName() == deviceName)
+                return *candidate;
+
+        throw std::logic_error ("no link");
+    }
+
+    juce::String port (const char* deviceName, int channel = 0) const { return bridge->portName (link (deviceName), channel); }
+
+    // As bmdev jack does: the devices looked after every 100 ms.
+    void runFor (double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            bridge->keepDevicesOpen();
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        }
+    }
+
+    std::unique_ptr<TestJackServer> server;
+    std::unique_ptr<JackBridge> bridge;
+};
+
+// The tone at its level, and no hole or jump but where JACK's server itself failed to keep
+// time (an xrun, or a stall it passed over periods in): the bridge adds none of its own.
+void expectSteadyTone (const ToneCheck& check, const char* where, const JackBridge& bridge)
+{
+    EXPECT_TRUE (check.heard) << where;
+    EXPECT_NEAR (check.levelDb, toneLevelDb, 0.5) << where;
+    EXPECT_LE (check.glitches, (int) (bridge.xruns() + bridge.stalls()))
+        << where << ", JACK " << bridge.xruns() << " xruns, " << bridge.stalls() << " stalls:\n"
+        << check.glitchTimes;
+}
+} // namespace
+
+// Both directions at once, for as long as a row says, the devices' clock off JACK's by its offset.
+struct DriftCase
+{
+    int clockPpm;
+    double seconds;
+};
+
+void PrintTo (const DriftCase& row, std::ostream* stream)
+{
+    *stream << row.clockPpm << " ppm, " << row.seconds << " s";
+}
+
+class JackBridgeCarries : public JackBridgeTest, public ::testing::WithParamInterface<DriftCase>
+{};
+
+TEST_P (JackBridgeCarries, ToneBothWaysAtItsLevelWithoutHoleOrJump)
+{
+    const auto [clockPpm, seconds] = GetParam();
+    installDevices (clockPpm);
+    startBridge();
+
+    JackProbe probe (server->name(), jackTone, toneAmplitude, seconds + 2.0);
+    ASSERT_TRUE (probe.isRunning());
+    ASSERT_TRUE (probe.recordFrom (port (DeviceNaming::toBmTalkback)));
+    ASSERT_TRUE (probe.playInto (port (DeviceNaming::fromBmTalkback)));
+
+    HostEnd host (seconds + 2.0);
+    host.start();
+    runFor (seconds);
+    host.stop();
+
+    const auto atJack = checkTone (probe.tape().recording(), probe.sampleRate(), hostTone);
+    const auto atHost = checkTone (host.tape.recording(), deviceRate, jackTone);
+    expectSteadyTone (atJack, "\"To BM Talkback\" at its JACK port", *bridge);
+    expectSteadyTone (atHost, "JACK at \"From BM Talkback\"", *bridge);
+
+    // Priming and the loopback latency, not seconds of silence.
+    EXPECT_LT (atJack.firstSoundSeconds, 0.5);
+    EXPECT_LT (atHost.firstSoundSeconds, 0.5);
+
+    // The loops hold their rings without running into their bounds. JACK's dummy clock runs off
+    // the system's by itself under load, so the corrections are reported, not matched.
+    for (auto& each : bridge->links())
+    {
+        EXPECT_LT (std::abs (each->correctionPpm()), DriftCorrection::largestCorrection * 1.0e6 * 0.9) << each->deviceName();
+        std::cout << each->deviceName() << ": correction " << each->correctionPpm() << " ppm\n";
+    }
+    std::cout << "JACK: " << bridge->xruns() << " xruns, " << bridge->stalls() << " stalls" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P (Clocks, JackBridgeCarries,
+                          ::testing::Values (DriftCase { 0, 10.0 }, DriftCase { 500, 60.0 }, DriftCase { -500, 60.0 }),
+                          [] (const ::testing::TestParamInfo<DriftCase>& row) {
+                              const auto ppm = row.param.clockPpm;
+                              return ppm == 0 ? std::string ("SameClock")
+                                              : (ppm > 0 ? "Fast" : "Slow") + std::to_string (std::abs (ppm)) + "ppm";
+                          });
+
+TEST_F (JackBridgeTest, ARemovedDeviceLeavesItsPortsSilentAndIsTakenUpAgainWhenReinstalled)
+{
+    installDevices (0);
+    startBridge();
+
+    JackProbe probe (server->name(), jackTone, toneAmplitude, 12.0);
+    ASSERT_TRUE (probe.isRunning());
+    ASSERT_TRUE (probe.recordFrom (port (DeviceNaming::toBmTalkback)));
+
+    auto host = std::make_unique<HostEnd> (1.0);
+    host->start();
+    runFor (3.0);
+    EXPECT_EQ (link (DeviceNaming::toBmTalkback).state(), JackDeviceLink::State::running);
+
+    host.reset();
+    ASSERT_TRUE (VirtualDevices::uninstall (DeviceNaming::toBmTalkback).wasOk());
+    runFor (0.5);
+    EXPECT_EQ (link (DeviceNaming::toBmTalkback).state(), JackDeviceLink::State::removed);
+    std::this_thread::sleep_for (std::chrono::milliseconds (50)); // a period under way ends
+    const auto removedAt = probe.tape().recording().size();
+    runFor (2.0);
+
+    const auto whileRemoved = probe.tape().recording();
+    EXPECT_TRUE (
+        std::all_of (whileRemoved.begin() + (std::ptrdiff_t) removedAt, whileRemoved.end(), [] (float s) { return s == 0.0f; }));
+
+    ASSERT_TRUE (VirtualDevices::install (DeviceNaming::toBmTalkback).wasOk());
+    host = std::make_unique<HostEnd> (1.0);
+    host->start();
+    runFor (4.0);
+    EXPECT_EQ (link (DeviceNaming::toBmTalkback).state(), JackDeviceLink::State::running);
+
+    const auto afterReinstall = probe.tape().recording();
+    const std::vector<float> tail (afterReinstall.begin() + (std::ptrdiff_t) whileRemoved.size(), afterReinstall.end());
+    expectSteadyTone (checkTone (tail, probe.sampleRate(), hostTone), "after the device came back", *bridge);
+}
+
+TEST_F (JackBridgeTest, NeitherJackNorTheDevicesThreadsAllocateWhileCarrying)
+{
+    if (! AllocationGuard::isAvailable())
+        GTEST_SKIP() << "the sanitizer's runtime owns the allocator";
+
+    installDevices (300);
+    startBridge();
+
+    JackProbe probe (server->name(), jackTone, toneAmplitude, 8.0);
+    ASSERT_TRUE (probe.isRunning());
+    ASSERT_TRUE (probe.recordFrom (port (DeviceNaming::toBmTalkback)));
+    ASSERT_TRUE (probe.playInto (port (DeviceNaming::fromBmTalkback)));
+
+    HostEnd host (8.0);
+    host.start();
+    std::this_thread::sleep_for (std::chrono::seconds (1)); // priming
+
+    // Every thread of the process: JACK's process threads of the bridge and the probe, the
+    // devices' I/O threads, libjack's; this one only sleeps.
+    int64_t heapCalls = 0;
+    {
+        AllocationGuard guard (AllocationGuard::allThreads);
+        std::this_thread::sleep_for (std::chrono::seconds (3));
+        heapCalls = guard.count();
+    }
+    host.stop();
+
+    EXPECT_EQ (heapCalls, 0);
+    expectSteadyTone (checkTone (probe.tape().recording(), probe.sampleRate(), hostTone), "while counted", *bridge);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One end of a test's audio path: plays a sine and records what arrives, each from its own
+// real-time thread, into storage made up front (no allocation while audio runs).
+class ToneTape
+{
+public:
+    ToneTape (double sampleRate, double frequency, float amplitude, double secondsToRecord);
+
+    // Real-time thread: the next numFrames of the sine.
+    void play (float* destination, int numFrames) noexcept;
+
+    // Real-time thread: appends what arrived, as long as there is room.
+    void record (const float* source, int numFrames) noexcept;
+
+    // Any thread: what was recorded so far.
+    std::vector<float> recording() const;
+
+    double sampleRate() const noexcept { return rate; }
+
+private:
+    const double rate;
+    const double phaseStep;
+    const float amplitude;
+    double phase = 0.0; // the playing thread's
+
+    std::vector<float> tape;
+    std::atomic<size_t> recorded { 0 };
+};
+
+// What a recording of a sine shows once the path carried it: its level and the holes or jumps
+// after it was steady for a second.
+struct ToneCheck
+{
+    bool heard = false;      // the tone arrived and held steady
+    double levelDb = -200.0; // peak amplitude of the steady part, dBFS
+    int glitches = 0;
+    double firstSoundSeconds = 0.0; // from the start of the recording
+    std::string glitchTimes;        // "hole at 12.300 s (5.3 ms)", one a line
+};
+
+ToneCheck checkTone (const std::vector<float>& recording, double sampleRate, double frequency);

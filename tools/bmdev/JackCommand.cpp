@@ -1,0 +1,121 @@
+#include "CommandSupport.h"
+#include "Commands.h"
+#include "JackBridge.h"
+#include "StatusLine.h"
+#include "StopRequest.h"
+
+#include "VirtualDevices.h"
+
+#include <iostream>
+
+namespace
+{
+constexpr const char* usage = "bmdev jack [DEVICE...] [--server NAME] [--name CLIENT]";
+
+juce::String linkText (const JackDeviceLink& link)
+{
+    switch (link.state())
+    {
+        case JackDeviceLink::State::notInstalled:
+            return link.deviceName() + ": not installed";
+        case JackDeviceLink::State::removed:
+            return link.deviceName() + ": removed, silent";
+        case JackDeviceLink::State::running:
+            break;
+    }
+
+    const auto ppm = link.correctionPpm();
+    return link.deviceName() + ": " + (ppm >= 0.0 ? "+" : "") + juce::String (ppm, 1) + " ppm";
+}
+
+// "48000 Hz, 256 frames, 0 xruns | To BM Talkback: +12.5 ppm | From BM: removed, silent"
+juce::String statusText (const JackBridge& bridge)
+{
+    juce::StringArray parts;
+    parts.add (juce::String (juce::roundToInt (bridge.sampleRate())) + " Hz, " + juce::String (bridge.period()) + " frames, "
+               + juce::String (bridge.xruns()) + (bridge.xruns() == 1 ? " xrun" : " xruns"));
+
+    for (auto& link : bridge.links())
+        parts.add (linkText (*link));
+
+    return parts.joinIntoString (" | ");
+}
+
+void describePorts (const JackBridge& bridge)
+{
+    std::cout << "JACK server \"" << bridge.serverName() << "\", client \"" << bridge.clientName() << "\", "
+              << juce::roundToInt (bridge.sampleRate()) << " Hz. Ports:" << std::endl;
+
+    for (auto& link : bridge.links())
+    {
+        std::cout << "  " << (link->carriesToJack() ? "capture  " : "playback ");
+
+        for (int channel = 0; channel < VirtualDeviceFormat::numChannels; ++channel)
+            std::cout << (channel > 0 ? ", " : "") << bridge.portName (*link, channel).quoted();
+
+        std::cout << (link->carriesToJack() ? "  (what the host sends)" : "  (into the host)") << std::endl;
+
+        if (link->state() != JackDeviceLink::State::running)
+            std::cout << "    \"" << link->deviceName() << "\" is not installed: its ports stay silent until it is"
+                      << " ('bmdev install')." << std::endl;
+    }
+
+    std::cout << "Ctrl-C stops." << std::endl;
+}
+} // namespace
+
+int jackCommand (const juce::StringArray& commandArguments)
+{
+    auto arguments = commandArguments;
+    JackBridge::Options options;
+
+    if (const auto code = takeNameOption (arguments, "--server", options.serverName))
+        return code;
+
+    if (const auto code = takeNameOption (arguments, "--name", options.clientName))
+        return code;
+
+    for (auto& argument : arguments)
+    {
+        if (argument.startsWith ("--"))
+            return usageError ("unknown option " + argument + ". Usage: " + juce::String (usage));
+
+        juce::String device;
+        if (const auto code = findDevice (argument, device))
+            return code;
+
+        options.deviceNames.addIfNotAlreadyThere (device);
+    }
+
+    if (options.deviceNames.isEmpty())
+        options.deviceNames = VirtualDevices::allNames();
+
+    juce::String error;
+    auto bridge = JackBridge::connect (options, error);
+
+    if (bridge == nullptr || ! bridge->activate (error))
+        return failure (error);
+
+    describePorts (*bridge);
+
+    {
+        StatusLine status;
+        StopRequest::runUntilStopped ([&] {
+            if (bridge->serverGone())
+                return false;
+
+            bridge->keepDevicesOpen();
+            status.show (statusText (*bridge));
+            return true;
+        });
+    }
+
+    if (bridge->serverGone())
+    {
+        const auto reason = bridge->goneReason();
+        return failure ("the JACK server \"" + bridge->serverName() + "\" went away"
+                        + (reason.isNotEmpty() ? ": " + reason : juce::String()) + ".");
+    }
+
+    return exitSuccess;
+}

@@ -1,0 +1,183 @@
+#include "JackBridge.h"
+
+#include "DeviceNaming.h"
+#include "DeviceToJack.h"
+#include "JackToDevice.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace
+{
+bool isToDevice (const juce::String& deviceName)
+{
+    return deviceName == DeviceNaming::toBmTalkback || deviceName == DeviceNaming::toBm;
+}
+
+juce::String statusText (jack_status_t status)
+{
+    if ((status & JackServerFailed) != 0)
+        return "no JACK server is running under that name";
+    if ((status & JackNameNotUnique) != 0)
+        return "the client name is taken";
+    if ((status & JackVersionError) != 0)
+        return "the server speaks another protocol version";
+    return "the server refused the client (status " + juce::String ((int) status) + ")";
+}
+} // namespace
+
+std::unique_ptr<JackBridge> JackBridge::connect (const Options& options, juce::String& error)
+{
+    const auto server = options.serverName.isNotEmpty()
+                            ? options.serverName
+                            : juce::SystemStats::getEnvironmentVariable ("JACK_DEFAULT_SERVER", "default");
+
+    // JackNoStartServer: a server is the user's to start, never this client's.
+    jack_status_t status {};
+    auto* client = jack_client_open (options.clientName.toRawUTF8(), (jack_options_t) (JackNoStartServer | JackServerName),
+                                     &status, server.toRawUTF8());
+
+    if (client == nullptr)
+    {
+        error = "Cannot connect to the JACK server \"" + server + "\": " + statusText (status) + ".";
+        return nullptr;
+    }
+
+    std::unique_ptr<JackBridge> bridge (new JackBridge (client, server));
+
+    if (! bridge->registerPorts (options.deviceNames, error))
+        return nullptr;
+
+    return bridge;
+}
+
+JackBridge::JackBridge (jack_client_t* jackClient, const juce::String& serverName)
+    : client (jackClient)
+    , server (serverName)
+    , rate ((double) jack_get_sample_rate (jackClient))
+    , stallWatch (rate)
+{
+    jack_set_process_callback (client, processCallback, this);
+    jack_set_xrun_callback (client, xrunCallback, this);
+    jack_on_info_shutdown (client, shutdownCallback, this);
+}
+
+JackBridge::~JackBridge()
+{
+    if (active && ! serverGone())
+        jack_deactivate (client);
+
+    for (auto& link : deviceLinks)
+        link->closeDevice();
+
+    jack_client_close (client);
+}
+
+bool JackBridge::registerPorts (const juce::StringArray& deviceNames, juce::String& error)
+{
+    const auto deviceBufferSize = JackDeviceLink::deviceBufferSizeFor (rate, (int) jack_get_buffer_size (client));
+
+    for (auto& name : deviceNames)
+    {
+        const auto toJack = isToDevice (name);
+        std::unique_ptr<JackDeviceLink> link;
+
+        if (toJack)
+            link = std::make_unique<DeviceToJack> (name, rate, largestPeriod, deviceBufferSize);
+        else
+            link = std::make_unique<JackToDevice> (name, rate, largestPeriod, deviceBufferSize);
+
+        LinkPorts entry { link.get(), {} };
+
+        for (int channel = 0; channel < VirtualDeviceFormat::numChannels; ++channel)
+        {
+            const auto portShortName = name + " " + juce::String (channel + 1);
+            entry.ports[channel] = jack_port_register (client, portShortName.toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE,
+                                                       toJack ? JackPortIsOutput : JackPortIsInput, 0);
+
+            if (entry.ports[channel] == nullptr)
+            {
+                error = "JACK refused the port \"" + portShortName + "\".";
+                return false;
+            }
+        }
+
+        linkPorts.push_back (entry);
+        deviceLinks.push_back (std::move (link));
+    }
+
+    return true;
+}
+
+bool JackBridge::activate (juce::String& error)
+{
+    if (jack_activate (client) != 0)
+    {
+        error = "The JACK server \"" + server + "\" did not start the client.";
+        return false;
+    }
+
+    active = true;
+    keepDevicesOpen();
+    return true;
+}
+
+void JackBridge::keepDevicesOpen()
+{
+    for (auto& link : deviceLinks)
+        link->keepDeviceOpen();
+}
+
+juce::String JackBridge::goneReason() const
+{
+    return serverGone() ? juce::String::fromUTF8 (reasonText) : juce::String();
+}
+
+juce::String JackBridge::clientName() const
+{
+    return juce::String::fromUTF8 (jack_get_client_name (client));
+}
+
+juce::String JackBridge::portName (const JackDeviceLink& link, int channel) const
+{
+    return clientName() + ":" + link.deviceName() + " " + juce::String (channel + 1);
+}
+
+int JackBridge::processCallback (jack_nframes_t numFrames, void* bridgePointer)
+{
+    auto& bridge = *static_cast<JackBridge*> (bridgePointer);
+    const auto missed = bridge.stallWatch.framesMissed ((int64_t) jack_get_time(), (int) numFrames);
+    const auto missedFrames = (int) std::min (missed, (int64_t) std::numeric_limits<int>::max());
+    bridge.stallCount.store (bridge.stallWatch.stalls(), std::memory_order_relaxed);
+
+    for (auto& entry : bridge.linkPorts)
+    {
+        float* buffers[VirtualDeviceFormat::numChannels];
+
+        for (int channel = 0; channel < VirtualDeviceFormat::numChannels; ++channel)
+            buffers[channel] = static_cast<float*> (jack_port_get_buffer (entry.ports[channel], numFrames));
+
+        entry.link->process (buffers, (int) numFrames, missedFrames);
+    }
+
+    return 0;
+}
+
+int JackBridge::xrunCallback (void* bridgePointer)
+{
+    static_cast<JackBridge*> (bridgePointer)->xrunCount.fetch_add (1, std::memory_order_relaxed);
+    return 0;
+}
+
+void JackBridge::shutdownCallback (jack_status_t, const char* reason, void* bridgePointer)
+{
+    auto& bridge = *static_cast<JackBridge*> (bridgePointer);
+
+    if (! bridge.gone.load())
+    {
+        std::strncpy (bridge.reasonText, reason != nullptr ? reason : "", sizeof (bridge.reasonText) - 1);
+        bridge.gone.store (true, std::memory_order_release);
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "CrossThreadRequest.h"
+#include "DeviceSession.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <memory>
+
+// One of the companion's devices on two JACK ports. JACK's clock and the device's never agree
+// exactly, so audio crosses between JACK's process thread and the device's I/O thread through
+// the plug-ins' drift-corrected streams, JACK's process callback in the host's place. The
+// device may be removed and installed again while JACK runs: the ports go silent meanwhile.
+class JackDeviceLink
+{
+public:
+    enum class State
+    {
+        notInstalled, // never open yet
+        running,
+        removed // was open, and is gone
+    };
+
+    // deviceBufferSize: the device's cycle, one that VirtualDeviceFormat accepts.
+    JackDeviceLink (const juce::String& deviceName, int deviceBufferSize);
+    virtual ~JackDeviceLink();
+
+    JackDeviceLink (const JackDeviceLink&) = delete;
+    JackDeviceLink& operator= (const JackDeviceLink&) = delete;
+
+    const juce::String& deviceName() const noexcept { return name; }
+
+    // Whether the device's audio leaves on the ports (a "To" device) or enters through them.
+    virtual bool carriesToJack() const noexcept = 0;
+
+    // Main thread, about every 100 ms while JACK runs: opens the device once it is installed,
+    // closes it once it was removed.
+    void keepDeviceOpen();
+
+    // Main thread: closes the device (before JACK stops calling).
+    void closeDevice();
+
+    State state() const noexcept { return currentState.load(); }
+
+    // The drift loop's correction of the speed ratio, in parts per million.
+    double correctionPpm() const noexcept { return correction.load() * 1.0e6; }
+
+    // JACK's process thread: one period of the link's ports, one buffer per channel.
+    // missedFrames: the frames JACK's clock passed over without calling, since the last period.
+    void process (float* const* ports, int numFrames, int missedFrames) noexcept;
+
+    // The device cycle closest above JACK's period, so that neither side waits long for the other.
+    static int deviceBufferSizeFor (double jackRate, int jackPeriod) noexcept;
+
+protected:
+    // JACK's process thread: the stream starts afresh for a newly opened device.
+    virtual void startOver() noexcept = 0;
+
+    // JACK's process thread, while the device is open.
+    virtual void carry (float* const* ports, int numFrames) noexcept = 0;
+
+    // JACK's process thread, while the device is open: JACK stalled, and its clock passed over
+    // this many frames. The device went on meanwhile; the stream keeps the distance between
+    // the two it had, so that the stall is a hole and not a drift to correct.
+    virtual void makeUpFor (int missedFrames) noexcept = 0;
+
+    // The device's I/O thread.
+    virtual void deviceCycle (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                              int numFrames) noexcept = 0;
+
+    std::atomic<double> correction { 0.0 }; // published by the thread that runs the drift loop
+
+private:
+    void openDevice();
+    void waitForJackToStartOver() const;
+
+    const juce::String name;
+    const int bufferSize;
+    std::unique_ptr<DeviceSession> session; // main thread
+    std::atomic<State> currentState { State::notInstalled };
+    std::atomic<bool> deviceOpen { false }; // JACK's side carries audio only while it is
+    CrossThreadRequest startOverRequest;    // main thread raises, JACK's side takes
+};

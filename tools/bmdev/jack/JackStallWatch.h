@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// Tells from the times JACK's periods start (on the system's clock, as the process thread sees
+// them) when the server stalled and passed over periods it never calls again, as JACK's dummy
+// backend and any server after an xrun do. The devices' clock went on meanwhile: the bridge
+// then keeps its rings where they were, so that a stall is a hole, not a drift to correct.
+//
+// A period that comes late and is made up by the next ones quickly (a client woken late) is
+// not a stall; nor is a clock that runs a little off the system's: frames are counted over
+// windows of about a second, and only a whole two periods owed for a while counts.
+class JackStallWatch
+{
+public:
+    explicit JackStallWatch (double sampleRate) : rate (sampleRate) {}
+
+    // Once a period, at its start: the frames JACK's clock passed over, once they are sure,
+    // else zero. Real-time safe.
+    int64_t framesMissed (int64_t nowUs, int numFrames) noexcept;
+
+    uint32_t stalls() const noexcept { return stallCount; }
+
+    // Periods the frames owed must stay owed before they count: about 40 ms at 256 frames.
+    static constexpr int settlingPeriods = 8;
+
+private:
+    void startWindow (int64_t nowUs) noexcept;
+
+    const double rate;
+    int64_t windowStartUs = -1;
+    int64_t framesSinceWindowStart = 0;
+    int periodsOwing = 0;
+    uint32_t stallCount = 0;
+};

@@ -1,0 +1,55 @@
+#include "JackToDevice.h"
+
+JackToDevice::JackToDevice (const juce::String& deviceName, double jackRate, int largestPeriod, int deviceBufferSize)
+    : JackDeviceLink (deviceName, deviceBufferSize)
+    , jackToDeviceRatio (jackRate / VirtualDeviceFormat::sampleRate)
+{
+    unityGain.reset (jackRate);
+    silence.setSize (VirtualDeviceFormat::numChannels, largestPeriod);
+    silence.clear();
+    stream.prepare (juce::jmax (largestPeriod, VirtualDeviceFormat::largestBufferSize), jackToDeviceRatio,
+                    VirtualDeviceFormat::sampleRate / jackRate);
+}
+
+JackToDevice::~JackToDevice()
+{
+    closeDevice(); // its I/O thread runs this link's stream
+}
+
+void JackToDevice::startOver() noexcept
+{
+    // Whatever waited for the last device is dropped, and the stream primes again.
+    stream.primed = false;
+    stream.emptyRings();
+}
+
+void JackToDevice::carry (float* const* ports, int numFrames) noexcept
+{
+    if (stream.serves (numFrames))
+        stream.send (ports, numFrames, unityGain);
+}
+
+void JackToDevice::makeUpFor (int missedFrames) noexcept
+{
+    // Silence for what JACK did not play; a stall longer than the rings hold starts over.
+    if (missedFrames >= StreamRules::ringCapacity - (int) StreamRules::primingFreeSlots)
+    {
+        startOver();
+        return;
+    }
+
+    for (auto left = missedFrames; left > 0;)
+    {
+        const auto chunk = juce::jmin (left, silence.getNumSamples());
+        if (stream.serves (chunk))
+            stream.send (silence.getArrayOfReadPointers(), chunk, unityGain);
+        left -= chunk;
+    }
+}
+
+void JackToDevice::deviceCycle (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
+                                int numFrames) noexcept
+{
+    stream.deviceCycle (inputs, numInputs, outputs, numOutputs, numFrames, jackToDeviceRatio);
+    correction.store (stream.driftCorrection().correction(), std::memory_order_relaxed);
+}
