@@ -7,7 +7,7 @@ packages=(
     juce-modules-source fonts-open-sans
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
-    ardour lilv-utils jalv jackd2 liblilv-dev libjack-jackd2-dev
+    ardour lilv-utils jalv jackd2 jacktrip liblilv-dev libjack-jackd2-dev
 )
 
 missing=()

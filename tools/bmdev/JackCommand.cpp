@@ -28,12 +28,13 @@ juce::String linkText (const JackDeviceLink& link)
     return link.deviceName() + ": " + (ppm >= 0.0 ? "+" : "") + juce::String (ppm, 1) + " ppm";
 }
 
-// "48000 Hz, 256 frames, 0 xruns | To BM Talkback: +12.5 ppm | From BM: removed, silent"
+// "48000 Hz, 256 frames, 0 xruns, 0 stalls | To BM Talkback: +12.5 ppm | From BM: removed, silent"
 juce::String statusText (const JackBridge& bridge)
 {
     juce::StringArray parts;
     parts.add (juce::String (juce::roundToInt (bridge.sampleRate())) + " Hz, " + juce::String (bridge.period()) + " frames, "
-               + juce::String (bridge.xruns()) + (bridge.xruns() == 1 ? " xrun" : " xruns"));
+               + juce::String (bridge.xruns()) + (bridge.xruns() == 1 ? " xrun, " : " xruns, ") + juce::String (bridge.stalls())
+               + (bridge.stalls() == 1 ? " stall" : " stalls"));
 
     for (auto& link : bridge.links())
         parts.add (linkText (*link));

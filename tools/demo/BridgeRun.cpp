@@ -1,8 +1,6 @@
 #include "BridgeRun.h"
 
-#include <chrono>
-
-BridgeRun::BridgeRun (Bridge& b, const std::vector<float>& in, int size, double rate)
+BridgeRun::BridgeRun (Bridge& b, const std::vector<float>& in, int size, double rate, Clock::time_point start)
     : bridge (b)
     , input (in)
     , blockSize (size)
@@ -10,7 +8,7 @@ BridgeRun::BridgeRun (Bridge& b, const std::vector<float>& in, int size, double 
     , captured (b.outputChannels(), (int) in.size())
 {
     captured.clear();
-    thread = std::thread ([this] { run(); });
+    thread = std::thread ([this, start] { run (start); });
 }
 
 BridgeRun::~BridgeRun()
@@ -23,11 +21,9 @@ double BridgeRun::secondsDone() const
     return blocksDone.load() * blockSize / sampleRate;
 }
 
-void BridgeRun::run()
+void BridgeRun::run (Clock::time_point start)
 {
-    using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration<double> (blockSize / sampleRate);
-    const auto start = Clock::now();
     juce::AudioBuffer<float> block (captured.getNumChannels(), blockSize);
     const auto blocks = (int) input.size() / blockSize;
 

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -18,10 +19,15 @@ public:
 
 // Feeds a bridge the whole input block by block on an audio thread of its own, each block at its
 // time on the wall clock as a host's audio thread would, and keeps everything that came back.
+// The first block is due at the start given (now by default): hosts in several processes that
+// share a start share a timeline, sample for sample.
 class BridgeRun
 {
 public:
-    BridgeRun (Bridge& bridge, const std::vector<float>& input, int blockSize, double sampleRate);
+    using Clock = std::chrono::steady_clock;
+
+    BridgeRun (Bridge& bridge, const std::vector<float>& input, int blockSize, double sampleRate,
+               Clock::time_point start = Clock::now());
     ~BridgeRun();
 
     bool finished() const { return done.load(); }
@@ -37,7 +43,7 @@ public:
     int lateBlocks() const { return late.load(); }
 
 private:
-    void run();
+    void run (Clock::time_point start);
 
     Bridge& bridge;
     const std::vector<float>& input;

@@ -78,6 +78,8 @@ juce::String CompanionLoop::checkInstalled (const juce::StringArray& devices) co
 
 juce::String CompanionLoop::start (const juce::String& from, const juce::String& to)
 {
+    loopFrom = from;
+    loopTo = to;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     const auto logPath = log.getFile().getFullPathName();

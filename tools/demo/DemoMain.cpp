@@ -1,12 +1,15 @@
 // bm_demo: the suite's main job, end to end. The installed VST3 bundles are hosted as a DAW hosts
 // them, at 44.1 kHz in blocks of 512, fed a 1 kHz tone in real time, while bmdev plays the
-// companion and sends back whatever arrives. What comes back is measured: level, cleanness and
-// round-trip latency. Ends with PASS or FAIL; any failure names its cause and exits non-zero.
+// companion and sends back whatever arrives: `bmdev loop`, or with --jack `bmdev jack` in a
+// private JACK server that loops the ports, or with --remote the same through jacktrip and a
+// second JACK server. What comes back is measured: level, cleanness and round-trip latency.
+// Ends with PASS or FAIL; any failure names its cause and exits non-zero.
 
 #include "BridgeRun.h"
 #include "CompanionLoop.h"
 #include "HostBridges.h"
 #include "HostedBundle.h"
+#include "JackCompanion.h"
 #include "LiveReport.h"
 #include "SignalAnalysis.h"
 #include "TestSignal.h"
@@ -20,7 +23,43 @@ struct Options
 {
     juce::File vst3Folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3");
     juce::File bmdev = findBmdev();
+    enum class CompanionKind
+    {
+        loop,
+        jack,
+        remote
+    } companion = CompanionKind::loop;
 };
+
+std::unique_ptr<Companion> makeCompanion (const Options& options)
+{
+    switch (options.companion)
+    {
+        case Options::CompanionKind::jack:
+            return std::make_unique<JackCompanion> (JackCompanion::Mode::local, options.bmdev);
+        case Options::CompanionKind::remote:
+            return std::make_unique<JackCompanion> (JackCompanion::Mode::remote, options.bmdev);
+        case Options::CompanionKind::loop:
+            break;
+    }
+
+    return std::make_unique<CompanionLoop> (options.bmdev);
+}
+
+juce::String companionName (const Options& options)
+{
+    switch (options.companion)
+    {
+        case Options::CompanionKind::jack:
+            return "JACK";
+        case Options::CompanionKind::remote:
+            return "jacktrip";
+        case Options::CompanionKind::loop:
+            break;
+    }
+
+    return "bmdev loop";
+}
 
 struct Route
 {
@@ -114,10 +153,10 @@ bool judgeChannel (const float* back, const juce::String& label)
 
 bool runRoute (const Route& route, const Options& options)
 {
-    LiveReport::heading (route.title);
-    CompanionLoop companion (options.bmdev);
+    LiveReport::heading (route.title.replace ("bmdev loop", companionName (options)));
+    const CompanionLoop devices (options.bmdev);
 
-    if (const auto missing = companion.checkInstalled ({ route.companionFrom, route.companionTo }); missing.isNotEmpty())
+    if (const auto missing = devices.checkInstalled ({ route.companionFrom, route.companionTo }); missing.isNotEmpty())
     {
         LiveReport::check (false, missing);
         return false;
@@ -141,13 +180,15 @@ bool runRoute (const Route& route, const Options& options)
         plugins.push_back (std::move (hosted.instance));
     }
 
-    if (const auto error = companion.start (route.companionFrom, route.companionTo); error.isNotEmpty())
+    const auto companion = makeCompanion (options);
+
+    if (const auto error = companion->start (route.companionFrom, route.companionTo); error.isNotEmpty())
     {
         LiveReport::check (false, error);
         return false;
     }
 
-    LiveReport::note ("companion: bmdev loop \"" + route.companionFrom + "\" \"" + route.companionTo + "\"");
+    LiveReport::note ("companion: " + companion->description());
 
     std::unique_ptr<Bridge> bridge;
     if (plugins.size() == 1)
@@ -165,8 +206,11 @@ bool runRoute (const Route& route, const Options& options)
         lateBlocks = run.lateBlocks();
     }
 
-    const auto listingWhileOpen = companion.listing();
-    const auto loopError = companion.stop();
+    const auto listingWhileOpen = devices.listing();
+    const auto loopError = companion->stop();
+
+    for (const auto& note : companion->notes())
+        LiveReport::note (note);
 
     for (auto& plugin : plugins)
         plugin->releaseResources();
@@ -192,7 +236,10 @@ bool runRoute (const Route& route, const Options& options)
 int usage (const juce::String& problem)
 {
     std::cerr << "bm_demo: " << problem << "\n"
-              << "Usage: bm_demo [--vst3-dir FOLDER] [--bmdev PROGRAM]\n"
+              << "Usage: bm_demo [--jack | --remote] [--vst3-dir FOLDER] [--bmdev PROGRAM]\n"
+                 "  --jack      the companion is bmdev jack in a private JACK server that loops its ports\n"
+                 "  --remote    as --jack, but the loop goes through jacktrip to a second JACK server\n"
+                 "              (another studio on this machine) that sends back what it receives\n"
                  "  --vst3-dir  where the VST3 bundles are installed (default ~/.vst3)\n"
                  "  --bmdev     the companion tool (default: next to bm_demo, else on the PATH)\n";
     return 2;
@@ -211,6 +258,10 @@ int main (int argc, char* argv[])
         {
             const auto value = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[++index]));
             (argument == "--vst3-dir" ? options.vst3Folder : options.bmdev) = value;
+        }
+        else if (argument == "--jack" || argument == "--remote")
+        {
+            options.companion = argument == "--jack" ? Options::CompanionKind::jack : Options::CompanionKind::remote;
         }
         else if (argument == "--help" || argument == "-h")
         {
@@ -232,8 +283,22 @@ int main (int argc, char* argv[])
         return 1;
     }
 
+    if (options.companion != Options::CompanionKind::loop)
+    {
+        const auto mode =
+            options.companion == Options::CompanionKind::jack ? JackCompanion::Mode::local : JackCompanion::Mode::remote;
+
+        if (const auto missing = JackCompanion::missingPrograms (mode); missing.isNotEmpty())
+        {
+            std::cout << "FAIL: " << missing << " (./scripts/install-packages.sh installs it)" << std::endl;
+            return 1;
+        }
+    }
+
     const juce::ScopedJuceInitialiser_GUI framework;
-    std::cout << "Brindlemoor demo: the host sends a 1 kHz tone at -12 dBFS, then clicks; the companion (bmdev) sends back\n"
+    std::cout << "Brindlemoor demo: the host sends a 1 kHz tone at -12 dBFS, then clicks; the companion ("
+              << companionName (options)
+              << ") sends back\n"
                  "whatever arrives. Devices: namespace \""
               << juce::SystemStats::getEnvironmentVariable ("BM_VDEV_NAMESPACE", "default")
               << "\"; bundles: " << options.vst3Folder.getFullPathName() << std::endl;

@@ -1,0 +1,66 @@
+// bm_studio_host: one studio's DAW. Hosts Brindlemoor Talkback from its bundle as the demo does
+// (44.1 kHz, blocks of 512, in real time), plays the studio's signal into it from a start time
+// on the monotonic clock that the other studio's host shares, and writes what the talkback
+// played out (what the other studio sent) to a file of 32-bit floats.
+//
+//   bm_studio_host VST3_FOLDER TONE_HZ START_NS OUTPUT_FILE
+
+#include "BridgeRun.h"
+#include "HostBridges.h"
+#include "HostedBundle.h"
+#include "StudioSignal.h"
+
+#include <iostream>
+
+int main (int argc, char* argv[])
+{
+    if (argc != 5)
+    {
+        std::cerr << "Usage: bm_studio_host VST3_FOLDER TONE_HZ START_NS OUTPUT_FILE\n";
+        return 2;
+    }
+
+    const juce::File vst3Folder (argv[1]);
+    const auto toneHz = juce::String (argv[2]).getDoubleValue();
+    const auto start = BridgeRun::Clock::time_point (std::chrono::nanoseconds (juce::String (argv[3]).getLargeIntValue()));
+    const juce::File output (argv[4]);
+
+    const juce::ScopedJuceInitialiser_GUI framework;
+    auto hosted = HostedBundle::load (vst3Folder, "Brindlemoor Talkback", 1, StudioSignal::sampleRate, StudioSignal::blockSize);
+
+    if (hosted.instance == nullptr)
+    {
+        std::cerr << hosted.error << std::endl;
+        return 1;
+    }
+
+    if (BridgeRun::Clock::now() > start)
+    {
+        std::cerr << "the bundle loaded after the studios' common start" << std::endl;
+        return 1;
+    }
+
+    const auto input = StudioSignal::render (toneHz);
+    TalkbackBridge bridge (*hosted.instance);
+    int lateBlocks = 0;
+    juce::AudioBuffer<float> back;
+    {
+        BridgeRun run (bridge, input, StudioSignal::blockSize, StudioSignal::sampleRate, start);
+        while (! run.finished())
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+        back = run.output();
+        lateBlocks = run.lateBlocks();
+    }
+    hosted.instance->releaseResources();
+
+    output.deleteFile();
+    if (! output.appendData (back.getReadPointer (0), sizeof (float) * (size_t) back.getNumSamples()))
+    {
+        std::cerr << "could not write " << output.getFullPathName() << std::endl;
+        return 1;
+    }
+
+    std::cout << "late blocks: " << lateBlocks << std::endl;
+    return 0;
+}
