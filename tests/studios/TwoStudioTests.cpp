@@ -184,11 +184,13 @@ TEST (TwoStudios, EachHearsTheOtherThroughJacktripAtItsLevelWithoutHoleOrJump)
         const auto check = checkTone (tone, StudioSignal::sampleRate, talker->tone);
         EXPECT_TRUE (check.heard) << where;
         EXPECT_LT (check.firstSoundSeconds, StudioSignal::primingSamples / StudioSignal::sampleRate) << where;
-        EXPECT_NEAR (check.levelDb, toneLevelDb, 1.0) << where;
+        // The peak: a hole the environment made lowers the tone's power, not its level.
+        const auto levelDb = SignalAnalysis::peakDb (heard.data() + StudioSignal::primingSamples, StudioSignal::judgedSamples);
+        EXPECT_NEAR (levelDb, toneLevelDb, 1.0) << where;
         EXPECT_LE (check.glitches, environmentEvents)
             << where << ": " << check.glitches << " holes or jumps, " << environmentEvents << " explained:\n"
             << check.glitchTimes;
-        std::cout << where << ": " << check.levelDb << " dBFS, first sound after " << check.firstSoundSeconds << " s, "
+        std::cout << where << ": " << levelDb << " dBFS, first sound after " << check.firstSoundSeconds << " s, "
                   << check.glitches << " holes or jumps" << std::endl;
     }
 
