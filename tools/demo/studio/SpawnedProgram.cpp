@@ -1,8 +1,8 @@
 #include "SpawnedProgram.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
