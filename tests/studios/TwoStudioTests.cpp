@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <unistd.h>
 
@@ -114,6 +115,20 @@ SignalAnalysis::Latency clickLatency (const std::vector<float>& heard)
     return SignalAnalysis::clickLatency (heard.data(), clicks, StudioSignal::clickSpacing, StudioSignal::clickAmplitude);
 }
 
+// The median of the peaks of 10 ms windows: the tone's level, which neither a hole nor the
+// overshoot of a jump the environment made moves, as they touch a few windows only.
+double typicalLevelDb (const float* samples, int count)
+{
+    constexpr int window = 441;
+    std::vector<double> peaks;
+
+    for (int start = 0; start + window <= count; start += window)
+        peaks.push_back (SignalAnalysis::peakDb (samples + start, window));
+
+    std::nth_element (peaks.begin(), peaks.begin() + (std::ptrdiff_t) peaks.size() / 2, peaks.end());
+    return peaks[peaks.size() / 2];
+}
+
 double toMs (int samples)
 {
     return 1000.0 * samples / StudioSignal::sampleRate;
@@ -184,8 +199,7 @@ TEST (TwoStudios, EachHearsTheOtherThroughJacktripAtItsLevelWithoutHoleOrJump)
         const auto check = checkTone (tone, StudioSignal::sampleRate, talker->tone);
         EXPECT_TRUE (check.heard) << where;
         EXPECT_LT (check.firstSoundSeconds, StudioSignal::primingSamples / StudioSignal::sampleRate) << where;
-        // The peak: a hole the environment made lowers the tone's power, not its level.
-        const auto levelDb = SignalAnalysis::peakDb (heard.data() + StudioSignal::primingSamples, StudioSignal::judgedSamples);
+        const auto levelDb = typicalLevelDb (heard.data() + StudioSignal::primingSamples, StudioSignal::judgedSamples);
         EXPECT_NEAR (levelDb, toneLevelDb, 1.0) << where;
         EXPECT_LE (check.glitches, environmentEvents)
             << where << ": " << check.glitches << " holes or jumps, " << environmentEvents << " explained:\n"
