@@ -82,7 +82,8 @@ run_tests() {
 }
 
 asan_tests() {
-    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" run_tests asan -LE slow
+    # The minute-long real-time runs (label long) test timing, not memory: the first tier has them.
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" run_tests asan -LE 'slow|long'
 }
 
 tsan_stresses() {

@@ -1,3 +1,4 @@
+#include "BmdevTest.h"
 #include "ChildProgram.h"
 #include "DeviceTestSupport.h"
 #include "SegmentDamage.h"
@@ -103,36 +104,6 @@ void waitForClients (const juce::String& device, size_t count)
 
     ASSERT_EQ (VirtualDevices::clientsOf (device).size(), count) << device;
 }
-
-class BmdevTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bmdev-" + testNamespace());
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-
-        for (auto& name : VirtualDevices::allNames())
-            ASSERT_TRUE (VirtualDevices::install (name).wasOk());
-    }
-
-    void TearDown() override
-    {
-        for (auto& name : VirtualDevices::installedNames())
-            VirtualDevices::uninstall (name);
-
-        folder.deleteRecursively();
-    }
-
-    ProgramResult bmdev (const juce::StringArray& arguments) { return runBmdev (arguments, folder); }
-    std::unique_ptr<ChildProgram> startInBackground (const juce::StringArray& arguments)
-    {
-        return startBmdev (arguments, folder);
-    }
-    juce::String path (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
-
-    juce::File folder;
-};
 
 TEST_F (BmdevTest, APlayedSignalIsRecordedByAnotherProcessWithoutGapOrRepeat)
 {

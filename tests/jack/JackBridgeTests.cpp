@@ -186,11 +186,13 @@ TEST_P (JackBridgeCarries, ToneBothWaysAtItsLevelWithoutHoleOrJump)
     EXPECT_LT (atJack.firstSoundSeconds, 0.5);
     EXPECT_LT (atHost.firstSoundSeconds, 0.5);
 
-    // The loops hold their rings without running into their bounds. JACK's dummy clock runs off
-    // the system's by itself under load, so the corrections are reported, not matched.
+    // On a server that kept time, the loops hold their rings without running into their bounds.
+    // JACK's dummy backend loses time under load, as much as a few percent (xruns, stalls): the
+    // corrections then follow that too, and are only reported.
     for (auto& each : bridge->links())
     {
-        EXPECT_LT (std::abs (each->correctionPpm()), DriftCorrection::largestCorrection * 1.0e6 * 0.9) << each->deviceName();
+        if (bridge->xruns() + bridge->stalls() == 0)
+            EXPECT_LT (std::abs (each->correctionPpm()), DriftCorrection::largestCorrection * 1.0e6 * 0.9) << each->deviceName();
         std::cout << each->deviceName() << ": correction " << each->correctionPpm() << " ppm\n";
     }
     std::cout << "JACK: " << bridge->xruns() << " xruns, " << bridge->stalls() << " stalls" << std::endl;

@@ -1,5 +1,5 @@
 // bmdev jack as users run it, against a test-owned JACK server.
-#include "ChildProgram.h"
+#include "BmdevTest.h"
 #include "DeviceTestSupport.h"
 #include "JackProbe.h"
 #include "TestJackServer.h"
@@ -11,7 +11,7 @@
 
 namespace
 {
-class JackCommandTest : public ::testing::Test
+class JackCommandTest : public BmdevTest
 {
 protected:
     void SetUp() override
@@ -20,19 +20,7 @@ protected:
         if (server->failure().isNotEmpty())
             GTEST_SKIP() << server->failure();
 
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("bmdev-jack-" + testNamespace());
-        ASSERT_TRUE (folder.createDirectory().wasOk());
-
-        for (auto& name : VirtualDevices::allNames())
-            ASSERT_TRUE (VirtualDevices::install (name).wasOk());
-    }
-
-    void TearDown() override
-    {
-        for (auto& name : VirtualDevices::installedNames())
-            VirtualDevices::uninstall (name);
-
-        folder.deleteRecursively();
+        BmdevTest::SetUp();
     }
 
     // Waits until the server has this many ports of the client.
@@ -50,12 +38,11 @@ protected:
     }
 
     std::unique_ptr<TestJackServer> server;
-    juce::File folder;
 };
 
 TEST_F (JackCommandTest, ShowsEveryDeviceAsTwoPortsAndAsAClientOfTheDevice)
 {
-    auto bmdev = startBmdev ({ "jack", "--server", server->name(), "--name", "studio" }, folder);
+    auto jack = startInBackground ({ "jack", "--server", server->name(), "--name", "studio" });
     JackProbe probe (server->name(), 1000.0, 0.5f, 1.0);
     ASSERT_TRUE (probe.isRunning());
 
@@ -70,15 +57,15 @@ TEST_F (JackCommandTest, ShowsEveryDeviceAsTwoPortsAndAsAClientOfTheDevice)
             << device;
     }
 
-    bmdev->interrupt();
-    EXPECT_EQ (bmdev->waitForExit(), 0) << bmdev->errors();
-    EXPECT_TRUE (bmdev->output().contains ("\"studio:To BM Talkback 1\"")) << bmdev->output();
-    EXPECT_TRUE (bmdev->output().contains ("48000 Hz, 256 frames")) << bmdev->output();
+    jack->interrupt();
+    EXPECT_EQ (jack->waitForExit(), 0) << jack->errors();
+    EXPECT_TRUE (jack->output().contains ("\"studio:To BM Talkback 1\"")) << jack->output();
+    EXPECT_TRUE (jack->output().contains ("48000 Hz, 256 frames")) << jack->output();
 }
 
 TEST_F (JackCommandTest, ServerGoneEndsItWithAClearMessage)
 {
-    auto bmdev = startBmdev ({ "jack", "--server", server->name() }, folder);
+    auto jack = startInBackground ({ "jack", "--server", server->name() });
     {
         JackProbe probe (server->name(), 1000.0, 0.5f, 1.0);
         ASSERT_TRUE (waitForPorts (probe, "^bmdev:", 8));
@@ -86,13 +73,13 @@ TEST_F (JackCommandTest, ServerGoneEndsItWithAClearMessage)
 
     server->stop();
 
-    EXPECT_EQ (bmdev->waitForExit (10000), 1);
-    EXPECT_TRUE (bmdev->errors().contains ("the JACK server \"" + server->name() + "\" went away")) << bmdev->errors();
+    EXPECT_EQ (jack->waitForExit (10000), 1);
+    EXPECT_TRUE (jack->errors().contains ("the JACK server \"" + server->name() + "\" went away")) << jack->errors();
 }
 
 TEST_F (JackCommandTest, NoServerOfThatNameIsAClearFailure)
 {
-    const auto result = runBmdev ({ "jack", "--server", server->name() + "-absent" }, folder);
+    const auto result = bmdev ({ "jack", "--server", server->name() + "-absent" });
 
     EXPECT_EQ (result.exitStatus, 1);
     EXPECT_TRUE (result.errors.contains ("Cannot connect to the JACK server \"" + server->name() + "-absent\"")) << result.errors;
