@@ -35,8 +35,10 @@ TestJackServer::TestJackServer (double sampleRate, int period) : serverName (uni
     folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("jackd-" + serverName);
     folder.createDirectory();
 
-    process = std::make_unique<ChildProgram> (juce::StringArray { jackd, "--name", serverName, "-d", "dummy", "-r",
-                                                                  juce::String (juce::roundToInt (sampleRate)), "-p",
+    // A client may answer late on a loaded machine; the server waits for it rather than
+    // throwing it out (its default is half a second).
+    process = std::make_unique<ChildProgram> (juce::StringArray { jackd, "--name", serverName, "--timeout", "5000", "-d", "dummy",
+                                                                  "-r", juce::String (juce::roundToInt (sampleRate)), "-p",
                                                                   juce::String (period) },
                                               folder);
 

@@ -52,9 +52,10 @@ ToneCheck checkTone (const std::vector<float>& recording, double sampleRate, dou
                              + std::to_string ((double) glitch.startNs * 1.0e-9) + " s (" + std::to_string (glitch.durationMs)
                              + " ms)\n";
     });
+    // 10 ms windows at 48 kHz; the level is the median of their peaks, which the few windows a
+    // hole or a jump touches do not move.
     constexpr int chunk = 480;
-    double sumOfSquares = 0.0;
-    size_t steadySamples = 0;
+    std::vector<float> steadyPeaks;
 
     for (auto index = start; index < recording.size(); index += chunk)
     {
@@ -62,21 +63,24 @@ ToneCheck checkTone (const std::vector<float>& recording, double sampleRate, dou
         const auto timeNs = (int64_t) ((double) index / sampleRate * 1.0e9);
         watch.add (recording.data() + index, count, timeNs);
 
-        if (watch.isArmed())
+        if (watch.isArmed() && count == chunk)
         {
-            for (int i = 0; i < count; ++i)
-                sumOfSquares += (double) recording[index + (size_t) i] * recording[index + (size_t) i];
-
-            steadySamples += (size_t) count;
+            const auto* first = recording.data() + index;
+            steadyPeaks.push_back (std::abs (
+                *std::max_element (first, first + count, [] (float a, float b) { return std::abs (a) < std::abs (b); })));
         }
     }
 
     watch.finish();
-    check.heard = watch.isArmed() && steadySamples > 0;
+    check.heard = watch.isArmed() && ! steadyPeaks.empty();
     check.glitches = watch.glitchCount();
 
     if (check.heard)
-        check.levelDb = 20.0 * std::log10 (std::sqrt (2.0 * sumOfSquares / (double) steadySamples));
+    {
+        const auto middle = steadyPeaks.begin() + (std::ptrdiff_t) steadyPeaks.size() / 2;
+        std::nth_element (steadyPeaks.begin(), middle, steadyPeaks.end());
+        check.levelDb = 20.0 * std::log10 ((double) *middle);
+    }
 
     return check;
 }

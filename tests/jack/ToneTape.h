@@ -38,7 +38,7 @@ private:
 struct ToneCheck
 {
     bool heard = false;      // the tone arrived and held steady
-    double levelDb = -200.0; // peak amplitude of the steady part, dBFS
+    double levelDb = -200.0; // the steady part's amplitude (median of 10 ms peaks), dBFS
     int glitches = 0;
     double firstSoundSeconds = 0.0; // from the start of the recording
     std::string glitchTimes;        // "hole at 12.300 s (5.3 ms)", one a line

@@ -26,9 +26,11 @@ JackServerProcess::JackServerProcess (const juce::String& name, double sampleRat
         return;
     }
 
-    jackd = std::make_unique<SpawnedProgram> (juce::StringArray { program, "--name", serverName, "-d", "dummy", "-r",
-                                                                  juce::String (juce::roundToInt (sampleRate)), "-p",
-                                                                  juce::String (period) },
+    // A client may answer late on a loaded machine; the server waits for it rather than
+    // throwing it out (its default is half a second).
+    jackd = std::make_unique<SpawnedProgram> (juce::StringArray { program, "--name", serverName, "--timeout", "5000", "-d",
+                                                                  "dummy", "-r", juce::String (juce::roundToInt (sampleRate)),
+                                                                  "-p", juce::String (period) },
                                               juce::StringArray { "JACK_NO_START_SERVER=1" });
 
     const JackPatchbay patchbay (serverName);
