@@ -192,7 +192,9 @@ TEST_P (JackBridgeCarries, ToneBothWaysAtItsLevelWithoutHoleOrJump)
     for (auto& each : bridge->links())
     {
         if (bridge->xruns() + bridge->stalls() == 0)
+        {
             EXPECT_LT (std::abs (each->correctionPpm()), DriftCorrection::largestCorrection * 1.0e6 * 0.9) << each->deviceName();
+        }
         std::cout << each->deviceName() << ": correction " << each->correctionPpm() << " ppm\n";
     }
     std::cout << "JACK: " << bridge->xruns() << " xruns, " << bridge->stalls() << " stalls" << std::endl;
