@@ -46,13 +46,13 @@ void DriftCorrection::restart() noexcept
     currentCorrection = integral;
 }
 
-double DriftCorrection::ratioFor (double nominalRatio, uint64_t fill, int numOutputs, double outputRate) noexcept
+double DriftCorrection::ratioFor (double nominalRatio, double fill, int numOutputs, double outputRate) noexcept
 {
     if (! enabled.load (std::memory_order_relaxed) || numOutputs <= 0 || outputRate <= 0.0)
         return nominalRatio;
 
     const auto seconds = numOutputs / outputRate;
-    const auto level = (double) fill;
+    const auto level = fill;
 
     if (! started)
     {

@@ -28,7 +28,7 @@ public:
     // Once per cycle, before the consuming side takes anything: fill is what the ring holds,
     // numOutputs what the cycle makes at outputRate. The speed ratio to resample this cycle
     // with: exactly nominalRatio until a drift has been seen.
-    double ratioFor (double nominalRatio, uint64_t fill, int numOutputs, double outputRate) noexcept;
+    double ratioFor (double nominalRatio, double fill, int numOutputs, double outputRate) noexcept;
 
     // What the loop does, on the consuming side's thread or after it stopped.
     double correction() const noexcept { return currentCorrection; }

@@ -5,9 +5,11 @@
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
 #include "SampleGuard.h"
+#include "StreamClock.h"
 #include "StreamRules.h"
 #include "VirtualDeviceFormat.h"
 #include "WallClock.h"
+#include "WriteStamp.h"
 
 #include <juce_core/juce_core.h>
 
@@ -39,6 +41,7 @@ public:
 
         resamplers.reset();
         drift.reset();
+        deviceWrites.reset();
     }
 
     // Host side: whether a block of numSamples at this ratio stays inside the scratch.
@@ -86,6 +89,9 @@ public:
             if (inputs[c] != nullptr && freeSlots >= (uint64_t) numSamples)
                 rings[c].write (inputs[c], (uint64_t) numSamples);
         }
+
+        if (firstFree >= (uint64_t) numSamples)
+            deviceWrites.noteWrite (StreamClock::nowNs(), numSamples);
 
         if (firstFree <= StreamRules::primingFreeSlots)
             primed = true;
@@ -156,7 +162,9 @@ private:
 
         // One count serves every channel.
         const auto hostRate = VirtualDeviceFormat::sampleRate / deviceToHostRatio;
-        const auto ratio = drift.ratioFor (deviceToHostRatio, rings[0].availableToRead(), numSamples, hostRate);
+        const auto fill =
+            deviceWrites.smoothedFill (rings[0].availableToRead(), StreamClock::nowNs(), VirtualDeviceFormat::sampleRate);
+        const auto ratio = drift.ratioFor (deviceToHostRatio, fill, numSamples, hostRate);
         const auto needed = resamplers.countInputs (ratio, numSamples);
 
         for (size_t c = 0; c < numChannels; ++c)
@@ -176,6 +184,7 @@ private:
     ResamplingScratch hostScratch;              // host side
     LockstepResamplers<numChannels> resamplers; // run by the host side only
     bool cushionFound = false;                  // host side: since the stream last primed
+    WriteStamp deviceWrites;                    // the device side stamps, the host side's loop reads
 
     // The build time: the first block always sees a long gap.
     juce::int64 lastBlockTimeMs = juce::Time::getCompilationDate().toMilliseconds();

@@ -6,9 +6,11 @@
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
 #include "SampleGuard.h"
+#include "StreamClock.h"
 #include "StreamRules.h"
 #include "TrimSmoother.h"
 #include "VirtualDeviceFormat.h"
+#include "WriteStamp.h"
 
 #include <array>
 
@@ -38,6 +40,7 @@ public:
 
         resamplers.reset();
         drift.reset();
+        hostWrites.reset();
     }
 
     // Host side: a block larger than the preparation foresaw is not sent.
@@ -62,6 +65,9 @@ public:
             if ((uint64_t) numSamples <= freeSlots)
                 rings[c].write (toDeviceScratch.getReadPointer ((int) c), (uint64_t) numSamples);
         }
+
+        if ((uint64_t) numSamples <= firstFree)
+            hostWrites.noteWrite (StreamClock::nowNs(), numSamples);
 
         // A ring still waiting to be emptied by the device side does not count as filled.
         if (firstFree <= StreamRules::primingFreeSlots && ! ringDiscard.isPending())
@@ -93,8 +99,11 @@ public:
         const auto delivers = primed && deviceScratch.serves (numSamples, hostToDeviceRatio);
 
         // One count serves every channel.
+        const auto hostRate = VirtualDeviceFormat::sampleRate * hostToDeviceRatio;
         const auto ratio =
-            delivers ? drift.ratioFor (hostToDeviceRatio, rings[0].availableToRead(), numSamples, VirtualDeviceFormat::sampleRate)
+            delivers ? drift.ratioFor (hostToDeviceRatio,
+                                       hostWrites.smoothedFill (rings[0].availableToRead(), StreamClock::nowNs(), hostRate),
+                                       numSamples, VirtualDeviceFormat::sampleRate)
                      : hostToDeviceRatio;
         const auto needed = delivers ? resamplers.countInputs (ratio, numSamples) : 0;
 
@@ -123,4 +132,5 @@ private:
     // The host side asks; the device side, which reads the rings, acts.
     CrossThreadRequest resamplerReset;
     CrossThreadRequest ringDiscard;
+    WriteStamp hostWrites; // the host side stamps, the device side's loop reads
 };

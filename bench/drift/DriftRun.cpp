@@ -1,7 +1,10 @@
 #include "DriftRun.h"
 
+#include "StreamClock.h"
+
 #include "DeviceNamespace.h"
 #include "DriftCorrection.h"
+#include "StreamClock.h"
 #include "TonePurity.h"
 #include "WallClock.h"
 
@@ -169,6 +172,44 @@ struct SimulatedHostTime
     const int64_t startMs;
 };
 
+// The streams' clock in the simulation: the host's time while it runs a block, the devices'
+// timeline (their clock off the host's by the drift) while they run their cycles, both counted
+// from the start of the run.
+struct SimulatedStreamTime
+{
+    explicit SimulatedStreamTime (double deviceFramesPerSecond)
+    {
+        framesPerSecond = deviceFramesPerSecond;
+        startFrames = VirtualDevices::manualClockPosition();
+        hostNs = 0;
+        StreamClock::setSource (&now);
+    }
+
+    ~SimulatedStreamTime() { StreamClock::setSource (nullptr); }
+
+    // The host's block starts at this many of its samples.
+    static void hostBlockAt (int64_t hostSamples, double hostRate)
+    {
+        hostNs = (int64_t) ((double) hostSamples * 1.0e9 / hostRate);
+        hostRunning = true;
+    }
+
+    static void devicesRun() { hostRunning = false; }
+
+    static int64_t now() noexcept
+    {
+        if (hostRunning.load (std::memory_order_relaxed))
+            return hostNs.load (std::memory_order_relaxed);
+
+        return (int64_t) ((double) (VirtualDevices::manualClockPosition() - startFrames) * 1.0e9 / framesPerSecond);
+    }
+
+    static inline std::atomic<int64_t> hostNs { 0 };
+    static inline std::atomic<bool> hostRunning { false };
+    static inline double framesPerSecond = 48000.0;
+    static inline juce::int64 startFrames = 0;
+};
+
 // The drift loops run as the settings say, and are on again afterwards.
 struct CorrectionSwitch
 {
@@ -260,6 +301,7 @@ DriftResult runDrift (const DriftSettings& settings)
     auto receiveRestarts = 0;
     auto wasPrimed = false;
     SimulatedHostTime hostTime;
+    const SimulatedStreamTime streamTime (deviceRate * (1.0 + drift));
 
     for (int64_t b = 0; b < blocks; ++b)
     {
@@ -270,7 +312,9 @@ DriftResult runDrift (const DriftSettings& settings)
             for (auto c = 0; c < block.getNumChannels(); ++c)
                 block.setSample (c, i, hostSignal.at (hostSamples));
 
+        SimulatedStreamTime::hostBlockAt (hostSamples - settings.blockSize, settings.hostRate);
         processor->processBlock (block, midi);
+        SimulatedStreamTime::devicesRun();
         hostTime.advance (hostSamples, settings.hostRate);
         hostOutput.add (block.getReadPointer (0), settings.blockSize);
 

@@ -4,6 +4,7 @@
 // the clocks when the ring primes again.
 
 #include "DriftCorrection.h"
+#include "WriteStamp.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,9 @@ struct DriftingRing
     double fill = 6400.0;
     double nextProducerTime = 0.0, nextConsumerTime = 0.0;
     DriftCorrection loop;
+    WriteStamp producerWrites; // as the streams stamp their writes
+
+    static int64_t toNs (double seconds) { return (int64_t) std::llround (seconds * 1.0e9); }
 
     double nominalRatio() const { return inputRate / outputRate; }
 
@@ -40,10 +44,12 @@ struct DriftingRing
         while (nextProducerTime <= nextConsumerTime)
         {
             fill = std::min (fill + producerBlock, capacity); // an overflowing block is dropped
+            producerWrites.noteWrite (toNs (nextProducerTime), producerBlock);
             nextProducerTime += producerBlock / (inputRate * (1.0 + drift));
         }
 
-        const auto ratio = loop.ratioFor (nominalRatio(), (uint64_t) fill, consumerBlock, outputRate);
+        const auto seen = producerWrites.smoothedFill ((uint64_t) fill, toNs (nextConsumerTime), inputRate);
+        const auto ratio = loop.ratioFor (nominalRatio(), seen, consumerBlock, outputRate);
         fill = std::max (fill - consumerBlock * ratio, 0.0); // a ring run dry plays silence
         nextConsumerTime += consumerBlock / outputRate;
         return ratio;
@@ -114,6 +120,35 @@ TEST (DriftCorrection, TheCorrectionGlidesAndStaysWithinItsBound)
         beyond.cycle();
     EXPECT_EQ (beyond.loop.correction(), DriftCorrection::largestCorrection)
         << "a drift beyond reach is corrected as far as it goes";
+}
+
+// Blocks of one length on both sides at one rate: the ring's count moves a whole block at a time
+// as the cycles slide past each other, yet the correction settles on the drift instead of
+// swinging around it.
+TEST (DriftCorrection, EqualBlocksOnBothSidesSettleOnTheDrift)
+{
+    for (const auto& [drift, block] : { std::pair { 1000.0e-6, 512 }, std::pair { -1000.0e-6, 512 }, std::pair { 50.0e-6, 256 },
+                                        std::pair { -200.0e-6, 1024 } })
+    {
+        DriftingRing ring { 48000.0, 48000.0, drift, block, block };
+        auto previous = 0.0, largestStep = 0.0, furthestFromDrift = 0.0;
+        const auto cycles = (int) (1800 * ring.cyclesPerSecond());
+
+        for (auto c = 0; c < cycles; ++c)
+        {
+            ring.cycle();
+            const auto correction = ring.loop.correction();
+            if (c > cycles / 3) // locked
+            {
+                largestStep = std::max (largestStep, std::abs (correction - previous));
+                furthestFromDrift = std::max (furthestFromDrift, std::abs (correction - drift));
+            }
+            previous = correction;
+        }
+
+        EXPECT_LE (furthestFromDrift, 0.1 * std::abs (drift) + 10.0e-6) << drift << " " << block;
+        EXPECT_LE (largestStep * ring.cyclesPerSecond(), 20.0e-6) << drift << " " << block << ": ppm per second";
+    }
 }
 
 TEST (DriftCorrection, PrimingAgainKeepsWhatItLearnedOfTheClocks)
