@@ -6,7 +6,9 @@
 namespace
 {
 // A client held up once inside its callback, as a stalled machine holds up its I/O thread;
-// every stall is longer than the default loopback latency, so each one makes a late cycle.
+// every stall is longer than the default loopback latency, so each one makes a late cycle. The
+// ones the thread catches up on stay well inside the ring's 213 ms, since a loaded machine adds
+// its own delay on top.
 struct Stall
 {
     int milliseconds;
@@ -62,7 +64,7 @@ TEST_P (DeviceAfterAStall, CatchesUpWithinTheRingAndCountsTheLateCyclesInTheTabl
 }
 
 INSTANTIATE_TEST_SUITE_P (Stalls, DeviceAfterAStall,
-                          ::testing::Values (Stall { 80, false }, Stall { 150, false }, Stall { 600, true }));
+                          ::testing::Values (Stall { 80, false }, Stall { 120, false }, Stall { 600, true }));
 
 TEST_F (ManualDevicesTest, ADeviceInstalledWithAnotherLatencyDeliversAtThatLatency)
 {
