@@ -41,8 +41,11 @@ void RealTimeClock::run (std::shared_ptr<Shared> shared, ClockedDevice& device, 
     raisePriority();
 
     // The device's own clock: frames of its timeline against system time.
-    const auto framesNow = [&, ppm = clockPpm] { return nsToFrames (toDeviceNs (nowNs() - epochNs, ppm)); };
-    const auto frameStartNs = [&, ppm = clockPpm] (int64_t frame) { return epochNs + toSystemNs (framesToNs (frame), ppm); };
+    // Copies: a lambda may not capture a structured binding before C++20.
+    const auto framesNow = [epoch = epochNs, ppm = clockPpm] { return nsToFrames (toDeviceNs (nowNs() - epoch, ppm)); };
+    const auto frameStartNs = [epoch = epochNs, ppm = clockPpm] (int64_t frame) {
+        return epoch + toSystemNs (framesToNs (frame), ppm);
+    };
 
     auto deadline = framesNow() + cycleFrames;
 
