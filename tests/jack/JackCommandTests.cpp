@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace
@@ -23,18 +24,24 @@ protected:
         BmdevTest::SetUp();
     }
 
-    // Waits until the server has this many ports of the client.
-    static bool waitForPorts (const JackProbe& probe, const juce::String& pattern, int count)
+    // Waits up to ten seconds (a sanitizer build opens the devices slowly) for the condition.
+    static bool waitFor (const std::function<bool()>& condition)
     {
-        for (int attempt = 0; attempt < 100; ++attempt)
+        for (int attempt = 0; attempt < 200; ++attempt)
         {
-            if (probe.ports (pattern).size() == count)
+            if (condition())
                 return true;
 
             std::this_thread::sleep_for (std::chrono::milliseconds (50));
         }
 
         return false;
+    }
+
+    // Waits until the server has this many ports of the client.
+    static bool waitForPorts (const JackProbe& probe, const juce::String& pattern, int count)
+    {
+        return waitFor ([&] { return probe.ports (pattern).size() == count; });
     }
 
     std::unique_ptr<TestJackServer> server;
@@ -50,17 +57,19 @@ TEST_F (JackCommandTest, ShowsEveryDeviceAsTwoPortsAndAsAClientOfTheDevice)
     EXPECT_EQ (probe.ports ("^studio:To BM Talkback [12]$").size(), 2);
     EXPECT_EQ (probe.ports ("^studio:From BM [12]$").size(), 2);
 
+    // The ports come first; the devices open one by one after the client is active.
     for (auto& device : VirtualDevices::allNames())
     {
-        const auto clients = VirtualDevices::clientsOf (device);
-        EXPECT_TRUE (std::any_of (clients.begin(), clients.end(), [] (const ClientInfo& c) { return c.processName == "bmdev"; }))
-            << device;
+        EXPECT_TRUE (waitFor ([&] {
+            const auto clients = VirtualDevices::clientsOf (device);
+            return std::any_of (clients.begin(), clients.end(), [] (const ClientInfo& c) { return c.processName == "bmdev"; });
+        })) << device;
     }
 
+    EXPECT_TRUE (waitFor ([&] { return jack->output().contains ("48000 Hz, 256 frames"); })) << jack->output();
     jack->interrupt();
     EXPECT_EQ (jack->waitForExit(), 0) << jack->errors();
     EXPECT_TRUE (jack->output().contains ("\"studio:To BM Talkback 1\"")) << jack->output();
-    EXPECT_TRUE (jack->output().contains ("48000 Hz, 256 frames")) << jack->output();
 }
 
 TEST_F (JackCommandTest, ServerGoneEndsItWithAClearMessage)
