@@ -1,5 +1,7 @@
 #include "CompanionProcess.h"
 
+#include <string>
+
 CompanionProcess::CompanionProcess (const juce::File& program, const juce::StringArray& arguments)
 {
     juce::StringArray command { program.getFullPathName() };
@@ -10,23 +12,22 @@ CompanionProcess::CompanionProcess (const juce::File& program, const juce::Strin
         return;
 
     reader = std::thread ([this] {
-        char buffer[4096];
+        // One byte at a time: the child's output is read with fread, which waits for a whole
+        // buffer, so lines would arrive in 4 KB lumps, minutes after they were printed.
+        std::string line;
+        char byte = 0;
 
-        while (true)
+        while (process.readProcessOutput (&byte, 1) > 0)
         {
-            const auto count = process.readProcessOutput (buffer, sizeof (buffer));
-
-            if (count <= 0)
-                break;
+            if (byte != '\n')
+            {
+                line += byte;
+                continue;
+            }
 
             const std::lock_guard<std::mutex> hold (lock);
-            pending += juce::String::fromUTF8 (buffer, count);
-
-            for (auto end = pending.indexOfChar ('\n'); end >= 0; end = pending.indexOfChar ('\n'))
-            {
-                lines.add (pending.substring (0, end));
-                pending = pending.substring (end + 1);
-            }
+            lines.add (juce::String::fromUTF8 (line.data(), (int) line.size()));
+            line.clear();
         }
     });
 }

@@ -24,7 +24,6 @@ private:
     juce::ChildProcess process;
     bool running = false;
     std::mutex lock;
-    juce::String pending;
     juce::StringArray lines;
     std::thread reader;
 };
