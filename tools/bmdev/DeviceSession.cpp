@@ -1,6 +1,10 @@
 #include "DeviceSession.h"
 
+#include "VirtualAudioDevice.h"
 #include "VirtualDeviceType.h"
+
+#include <chrono>
+#include <thread>
 
 DeviceSession::DeviceSession (Cycle cycleToRun) : cycle (std::move (cycleToRun))
 {
@@ -36,6 +40,28 @@ void DeviceSession::close()
     manager.closeAudioDevice();
 }
 
+void DeviceSession::closeLeavingSilence()
+{
+    auto* device = dynamic_cast<VirtualAudioDevice*> (manager.getCurrentAudioDevice());
+    const auto writes = device != nullptr && device->isPlaying() && ! device->getActiveOutputChannels().isZero();
+
+    if (writes && ! failed.load())
+    {
+        device->startYieldingToWriters();
+        silentFrames.store (0);
+        silencing.store (true);
+
+        // A stalled device thread does not hold the program for ever.
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+
+        while (silentFrames.load() < VirtualDeviceFormat::flushFrames && ! failed.load()
+               && std::chrono::steady_clock::now() < giveUpAt)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    close();
+}
+
 juce::String DeviceSession::getFailure() const
 {
     return failed.load() ? failureText : juce::String();
@@ -44,7 +70,16 @@ juce::String DeviceSession::getFailure() const
 void DeviceSession::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
                                                       int numOutputs, int numFrames, const juce::AudioIODeviceCallbackContext&)
 {
-    cycle (inputs, numInputs, outputs, numOutputs, numFrames);
+    if (! silencing.load (std::memory_order_relaxed))
+    {
+        cycle (inputs, numInputs, outputs, numOutputs, numFrames);
+        return;
+    }
+
+    for (int channel = 0; channel < numOutputs; ++channel)
+        juce::FloatVectorOperations::clear (outputs[channel], numFrames);
+
+    silentFrames.fetch_add (numFrames, std::memory_order_relaxed);
 }
 
 void DeviceSession::audioDeviceError (const juce::String& message)

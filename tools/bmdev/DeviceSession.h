@@ -23,6 +23,11 @@ public:
                        int bufferSize = VirtualDeviceFormat::defaultBufferSize);
     void close();
 
+    // Writes half a second of silence over what the session wrote, then closes: a device keeps
+    // its last audio until something overwrites it. Another program still writing the device
+    // is not covered. Inputs are no longer handed on meanwhile.
+    void closeLeavingSilence();
+
     // Set when the device reported an error (it was removed) while running.
     bool hasFailed() const noexcept { return failed.load(); }
     juce::String getFailure() const;
@@ -36,6 +41,7 @@ private:
 
     Cycle cycle;
     juce::AudioDeviceManager manager;
-    std::atomic<bool> failed { false };
+    std::atomic<bool> failed { false }, silencing { false };
+    std::atomic<int> silentFrames { 0 };
     juce::String failureText; // written once, before `failed` is set
 };
