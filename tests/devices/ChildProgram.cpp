@@ -77,6 +77,12 @@ void ChildProgram::interrupt()
         kill (processId, SIGINT);
 }
 
+void ChildProgram::terminate()
+{
+    if (processId > 0 && ! ended)
+        kill (processId, SIGTERM);
+}
+
 int ChildProgram::waitForExit (int timeoutMs)
 {
     if (processId <= 0)

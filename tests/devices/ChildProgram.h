@@ -22,6 +22,7 @@ public:
     ChildProgram& operator= (const ChildProgram&) = delete;
 
     void interrupt();  // as Ctrl-C does
+    void terminate();  // as a polite kill does
     void closeInput(); // as Ctrl-D does, with Input::heldOpen
 
     // Waits for the child to end; its exit status, or -1 after the time-out (then it is killed).

@@ -2,6 +2,9 @@
 
 #include "VirtualDeviceType.h"
 
+#include <chrono>
+#include <thread>
+
 DeviceSession::DeviceSession (Cycle cycleToRun) : cycle (std::move (cycleToRun))
 {
     addVirtualDeviceType (manager);
@@ -25,7 +28,10 @@ juce::String DeviceSession::open (const juce::String& inputDeviceName, const juc
                                            nullptr, false, {}, &setup);
 
     if (error.isEmpty())
+    {
+        writing = outputDeviceName.isNotEmpty();
         manager.addAudioCallback (this);
+    }
 
     return error;
 }
@@ -34,6 +40,18 @@ void DeviceSession::close()
 {
     manager.removeAudioCallback (this);
     manager.closeAudioDevice();
+    writing = false;
+}
+
+void DeviceSession::closeLeavingSilence()
+{
+    if (writing && ! hasFailed())
+    {
+        writeSilence();
+        std::this_thread::sleep_for (std::chrono::milliseconds (clearingMs));
+    }
+
+    close();
 }
 
 juce::String DeviceSession::getFailure() const
@@ -44,6 +62,14 @@ juce::String DeviceSession::getFailure() const
 void DeviceSession::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
                                                       int numOutputs, int numFrames, const juce::AudioIODeviceCallbackContext&)
 {
+    if (silencing.load (std::memory_order_relaxed))
+    {
+        for (int channel = 0; channel < numOutputs; ++channel)
+            if (outputs[channel] != nullptr)
+                juce::FloatVectorOperations::clear (outputs[channel], numFrames);
+        return;
+    }
+
     cycle (inputs, numInputs, outputs, numOutputs, numFrames);
 }
 

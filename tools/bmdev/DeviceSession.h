@@ -23,6 +23,20 @@ public:
                        int bufferSize = VirtualDeviceFormat::defaultBufferSize);
     void close();
 
+    // Closes the device after writing silence over what it wrote: the device keeps its last
+    // audio for its readers until something overwrites it. Waits half a second when the
+    // session writes a device, which clears its whole ring.
+    void closeLeavingSilence();
+
+    // From now on the session writes silence and its cycle no longer runs (any thread).
+    void writeSilence() noexcept { silencing.store (true); }
+
+    // Whether an open device of the session writes.
+    bool writesDevice() const noexcept { return writing; }
+
+    // How long silence must be written to clear a device's ring whole.
+    static constexpr int clearingMs = 500;
+
     // Set when the device reported an error (it was removed) while running.
     bool hasFailed() const noexcept { return failed.load(); }
     juce::String getFailure() const;
@@ -37,5 +51,7 @@ private:
     Cycle cycle;
     juce::AudioDeviceManager manager;
     std::atomic<bool> failed { false };
+    std::atomic<bool> silencing { false };
+    bool writing = false;     // main thread
     juce::String failureText; // written once, before `failed` is set
 };
