@@ -82,6 +82,11 @@ void ChildProgram::signal (int signalNumber)
         kill (processId, signalNumber);
 }
 
+void ChildProgram::terminate()
+{
+    signal (SIGTERM);
+}
+
 int ChildProgram::waitForExit (int timeoutMs)
 {
     if (processId <= 0)

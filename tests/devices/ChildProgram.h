@@ -22,6 +22,7 @@ public:
     ChildProgram& operator= (const ChildProgram&) = delete;
 
     void interrupt(); // as Ctrl-C does
+    void terminate(); // as a polite kill does
     void signal (int signalNumber);
     void closeInput(); // as Ctrl-D does, with Input::heldOpen
 

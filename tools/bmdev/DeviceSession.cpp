@@ -29,7 +29,10 @@ juce::String DeviceSession::open (const juce::String& inputDeviceName, const juc
                                            nullptr, false, {}, &setup);
 
     if (error.isEmpty())
+    {
+        writing = outputDeviceName.isNotEmpty();
         manager.addAudioCallback (this);
+    }
 
     return error;
 }
@@ -38,21 +41,27 @@ void DeviceSession::close()
 {
     manager.removeAudioCallback (this);
     manager.closeAudioDevice();
+    writing = false;
+}
+
+void DeviceSession::writeSilence() noexcept
+{
+    if (auto* device = dynamic_cast<VirtualAudioDevice*> (manager.getCurrentAudioDevice()))
+        device->startYieldingToWriters();
+
+    silentFrames.store (0);
+    silencing.store (true);
 }
 
 void DeviceSession::closeLeavingSilence()
 {
-    auto* device = dynamic_cast<VirtualAudioDevice*> (manager.getCurrentAudioDevice());
-    const auto writes = device != nullptr && device->isPlaying() && ! device->getActiveOutputChannels().isZero();
-
-    if (writes && ! failed.load())
+    if (writing && ! hasFailed())
     {
-        device->startYieldingToWriters();
-        silentFrames.store (0);
-        silencing.store (true);
+        writeSilence();
 
-        // A stalled device thread does not hold the program for ever.
-        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (3);
+        // Frames counted, not time slept: a device thread running late still clears the whole
+        // ring. A stalled one does not hold the program for ever.
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (6 * clearingMs);
 
         while (silentFrames.load() < VirtualDeviceFormat::flushFrames && ! failed.load()
                && std::chrono::steady_clock::now() < giveUpAt)
@@ -77,7 +86,8 @@ void DeviceSession::audioDeviceIOCallbackWithContext (const float* const* inputs
     }
 
     for (int channel = 0; channel < numOutputs; ++channel)
-        juce::FloatVectorOperations::clear (outputs[channel], numFrames);
+        if (outputs[channel] != nullptr)
+            juce::FloatVectorOperations::clear (outputs[channel], numFrames);
 
     silentFrames.fetch_add (numFrames, std::memory_order_relaxed);
 }

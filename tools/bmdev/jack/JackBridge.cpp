@@ -4,9 +4,11 @@
 #include "DeviceToJack.h"
 #include "JackToDevice.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace
@@ -69,10 +71,23 @@ JackBridge::~JackBridge()
     if (active && ! serverGone())
         jack_deactivate (client);
 
+    leaveSilence();
+
     for (auto& link : deviceLinks)
         link->closeDevice();
 
     jack_client_close (client);
+}
+
+void JackBridge::leaveSilence()
+{
+    // Every device written at once, so that stopping takes the time of one.
+    auto anyWritten = false;
+    for (auto& link : deviceLinks)
+        anyWritten = link->writeSilence() || anyWritten;
+
+    if (anyWritten)
+        std::this_thread::sleep_for (std::chrono::milliseconds (DeviceSession::clearingMs));
 }
 
 bool JackBridge::registerPorts (const juce::StringArray& deviceNames, juce::String& error)
