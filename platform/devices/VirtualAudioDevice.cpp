@@ -122,6 +122,9 @@ juce::String VirtualAudioDevice::open (const juce::BigInteger& inputChannels, co
 
     reader.prepare (input.segment != nullptr ? input.segment->latencyFrames() : VirtualDeviceFormat::adaptiveLatency, bufferSize);
 
+    if (input.segment != nullptr)
+        input.segment->publishLatency (reader.latencyFrames(), reader.growths(), reader.largestLatencyFrames());
+
     // A writer is late when it starts past the latency its readers have, or start with.
     lateAfterFrames = timeline->latencyFrames() == VirtualDeviceFormat::adaptiveLatency
                           ? VirtualDeviceFormat::startingLatencyFrames

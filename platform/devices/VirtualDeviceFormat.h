@@ -46,7 +46,7 @@ constexpr int largestGrowthFrames = 2048;
 
 // After this long without being late a reader shrinks back by a step, frames dropped only
 // inside silence.
-constexpr int shrinkAfterCleanFrames = 60 * sampleRate;
+constexpr int shrinkAfterCleanFrames = 120 * sampleRate;
 constexpr int smallestShrinkFrames = 64;
 
 // What counts as silence for dropping frames: every channel at most this level (-80 dBFS)

@@ -194,7 +194,7 @@ TEST_F (AdaptiveReaderTest, ShrinksBackSlowlyAndOnlyInsideSilence)
     const auto grown = reader->getInputLatencyInSamples();
 
     const auto steadyFrom = heard.size();
-    runOnTime (3 * 60 * sampleRate);
+    runOnTime (5 * 60 * sampleRate);
     const auto steady = listen (heard, steadyFrom);
     EXPECT_TRUE (steady.inOrder);
     EXPECT_EQ (steady.silentFrames, 0);
@@ -209,8 +209,8 @@ TEST_F (AdaptiveReaderTest, ShrinksBackSlowlyAndOnlyInsideSilence)
     EXPECT_GE (shrunk, startingLatency);
     EXPECT_TRUE (listen (heard, resumedFrom).inOrder);
 
-    // Half an hour of silence brings it back to where it started, not below.
-    runOnTime (30 * 60 * sampleRate, true);
+    // An hour of silence brings it back to where it started, not below.
+    runOnTime (60 * 60 * sampleRate, true);
     EXPECT_EQ (reader->getInputLatencyInSamples(), startingLatency);
     EXPECT_EQ (readerEntry().largestLatencyFrames, grown);
     EXPECT_EQ (readerEntry().latencyGrowths, 1u);

@@ -108,6 +108,7 @@ void waitForClients (const juce::String& device, size_t count)
 
 TEST_F (BmdevTest, APlayedSignalIsRecordedByAnotherProcessWithoutGapOrRepeat)
 {
+    useFixedLatency ({ "To BM" });
     const auto signal = noise (sampleRate * 26 / 5, 1); // 5.2 s
     writeWav (folder.getChildFile ("signal.wav"), signal);
 
@@ -230,6 +231,7 @@ TEST_F (BmdevTest, AStoppingWriterLeavesAnotherWritersAudioAlone)
 
 TEST_F (BmdevTest, LoopCarriesOneDeviceIntoAnother)
 {
+    useFixedLatency ({ "From BM", "To BM" });
     const auto signal = noise (sampleRate, 3);
     writeWav (folder.getChildFile ("signal.wav"), signal);
 
