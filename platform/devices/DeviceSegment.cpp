@@ -18,9 +18,11 @@ namespace
 {
 constexpr mode_t segmentPermissions = 0660;
 
+// Every page mapped at once: an I/O thread that met the ring's pages one by one in its first
+// lap would start its cycles late, and readers would grow their latency for it.
 SegmentLayout* mapSegment (int descriptor)
 {
-    auto* address = mmap (nullptr, sizeof (SegmentLayout), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+    auto* address = mmap (nullptr, sizeof (SegmentLayout), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, descriptor, 0);
     return address == MAP_FAILED ? nullptr : static_cast<SegmentLayout*> (address);
 }
 
