@@ -4,6 +4,7 @@
 #include "DeviceToJack.h"
 #include "JackToDevice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -123,6 +124,12 @@ bool JackBridge::registerPorts (const juce::StringArray& deviceNames, juce::Stri
         deviceLinks.push_back (std::move (link));
     }
 
+    // The ports that carry audio into JACK are filled first in every period, so that a link from
+    // one of them to one of the bridge's own playback ports carries it: PipeWire's JACK gives an
+    // input linked to its own client's output silence until that output's buffer was taken in
+    // the period, and jackd hands it the output's buffer as it stands.
+    std::stable_partition (linkPorts.begin(), linkPorts.end(),
+                           [] (const LinkPorts& entry) { return entry.link->carriesToJack(); });
     return true;
 }
 
