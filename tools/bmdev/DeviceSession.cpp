@@ -1,5 +1,6 @@
 #include "DeviceSession.h"
 
+#include "VirtualAudioDevice.h"
 #include "VirtualDeviceType.h"
 
 #include <chrono>
@@ -43,12 +44,28 @@ void DeviceSession::close()
     writing = false;
 }
 
+void DeviceSession::writeSilence() noexcept
+{
+    if (auto* device = dynamic_cast<VirtualAudioDevice*> (manager.getCurrentAudioDevice()))
+        device->startYieldingToWriters();
+
+    silentFrames.store (0);
+    silencing.store (true);
+}
+
 void DeviceSession::closeLeavingSilence()
 {
     if (writing && ! hasFailed())
     {
         writeSilence();
-        std::this_thread::sleep_for (std::chrono::milliseconds (clearingMs));
+
+        // Frames counted, not time slept: a device thread running late still clears the whole
+        // ring. A stalled one does not hold the program for ever.
+        const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (6 * clearingMs);
+
+        while (silentFrames.load() < VirtualDeviceFormat::flushFrames && ! failed.load()
+               && std::chrono::steady_clock::now() < giveUpAt)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
 
     close();
@@ -62,15 +79,17 @@ juce::String DeviceSession::getFailure() const
 void DeviceSession::audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
                                                       int numOutputs, int numFrames, const juce::AudioIODeviceCallbackContext&)
 {
-    if (silencing.load (std::memory_order_relaxed))
+    if (! silencing.load (std::memory_order_relaxed))
     {
-        for (int channel = 0; channel < numOutputs; ++channel)
-            if (outputs[channel] != nullptr)
-                juce::FloatVectorOperations::clear (outputs[channel], numFrames);
+        cycle (inputs, numInputs, outputs, numOutputs, numFrames);
         return;
     }
 
-    cycle (inputs, numInputs, outputs, numOutputs, numFrames);
+    for (int channel = 0; channel < numOutputs; ++channel)
+        if (outputs[channel] != nullptr)
+            juce::FloatVectorOperations::clear (outputs[channel], numFrames);
+
+    silentFrames.fetch_add (numFrames, std::memory_order_relaxed);
 }
 
 void DeviceSession::audioDeviceError (const juce::String& message)
