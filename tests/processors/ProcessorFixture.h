@@ -27,7 +27,7 @@ constexpr bool takesFromDevice = thisPlugin.takesFromDevice();
 constexpr int carriedChannels = thisPlugin.channels;
 constexpr int deviceChannels = thisPlugin.deviceChannels; // of each device cycle
 constexpr bool hasBypass = thisPlugin.toggle == ParameterLayouts::Toggle::bypass;
-constexpr bool opensDeviceFromBlocks = thisPlugin.deviceRetry == PluginSettings::DeviceRetry::atEveryBlock;
+constexpr bool retriesMissingDevice = thisPlugin.deviceRetry == PluginSettings::DeviceRetry::whileMissing;
 constexpr bool opensAtTheInitialSize = thisPlugin.firstOpening == PluginSettings::FirstOpening::initialBlockSize;
 constexpr bool leavesIncompatibleBlocksAlone = thisPlugin.incompatibleBlocks == PluginSettings::IncompatibleBlocks::leftAlone;
 
