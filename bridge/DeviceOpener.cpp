@@ -1,7 +1,6 @@
 #include "DeviceOpener.h"
 
-DeviceOpener::DeviceOpener (DeviceLink& linkToOpen, Settings openerSettings) : link (linkToOpen), settings (openerSettings)
-{}
+DeviceOpener::DeviceOpener (DeviceLink& linkToOpen, Settings openerSettings) : link (linkToOpen), settings (openerSettings) {}
 
 DeviceOpener::~DeviceOpener()
 {

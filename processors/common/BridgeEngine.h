@@ -11,8 +11,8 @@
 
 // How audio flows in every plug-in of the suite, by its settings: the preparation, the host's
 // rate, the reset, the device's cycles and the first steps of a block. The device itself is
-// opened, tried again and given its block size by the opener, never on the audio thread. Each plug-in brings its directions (ToDeviceStream, FromDeviceStream),
-// its trims and level followers, and the steps of its blocks.
+// opened, tried again and given its block size by the opener, never on the audio thread. Each plug-in brings its directions
+// (ToDeviceStream, FromDeviceStream), its trims and level followers, and the steps of its blocks.
 class BridgeEngine : public BridgeProcessor
 {
 public:

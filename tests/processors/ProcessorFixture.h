@@ -348,7 +348,7 @@ protected:
     }
 
     // The device cycles that fall due while a host block of numSamples plays, each of the
-    // device's buffer size (the host's block size).
+    // device's buffer size (the block size the host announced).
     void deviceCallsForHostBlock (int numSamples)
     {
         const auto deviceBlock = processor->currentBlockSize;

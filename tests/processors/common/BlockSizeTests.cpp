@@ -19,7 +19,10 @@ struct BlockPattern
 const BlockPattern blockPatterns[] = {
     { "steady", [] (int) { return 512; } },
     { "512/256", [] (int b) { return b % 2 == 0 ? 512 : 256; } },
-    { "480/32/1", [] (int b) { return std::array { 480, 32, 1 }[(size_t) (b % 3)]; } },
+    { "480/32/1",
+      [] (int b) {
+          return std::array { 480, 32, 1 }[(size_t) (b % 3)];
+      } },
     { "random", [] (int b) { return 1 + juce::Random ((juce::int64) b * 7919 + 17).nextInt (512); } },
     { "run of 1", [] (int b) { return (b / 600) % 2 == 0 ? 1 : 512; } },
     { "each different", [] (int b) { return 512 - b % 511; } },
