@@ -21,6 +21,10 @@ public:
     // Drops everything waiting in the rings.
     virtual void emptyRings() noexcept = 0;
 
+    // Host side, for a device just opened: nothing an earlier device left in the rings reaches
+    // the new one or the host, and the stream primes again.
+    virtual void startAfresh() noexcept = 0;
+
     // Device side: one cycle of numSamples frames at 48 kHz. A stream towards the device fills
     // the device's outputs, a stream from it takes the device's inputs.
     virtual void deviceCycle (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numSamples,

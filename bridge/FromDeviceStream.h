@@ -117,6 +117,8 @@ public:
         drift.restart();
     }
 
+    void startAfresh() noexcept override { startOver(); }
+
     std::atomic<bool> hostActive { false }; // blocks arrive; the device side may fill the rings
 
     std::array<RingBufferT<float>, numChannels> rings; // device side writes, host side reads

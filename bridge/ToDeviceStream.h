@@ -80,6 +80,12 @@ public:
     // Any thread but the device's: the rings are emptied by their reader, at its next cycle.
     void emptyRings() noexcept override { ringDiscard.raise(); }
 
+    void startAfresh() noexcept override
+    {
+        primed = false;
+        emptyRings();
+    }
+
     // numSamples device samples into every output, finite and bounded whatever the host sent;
     // outputs the stream does not carry, and all of them while it is not primed, get silence.
     // The device's inputs are not read.
