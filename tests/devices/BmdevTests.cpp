@@ -483,7 +483,7 @@ TEST_F (BmdevTest, HelpShowsEachCommandsFormApartFromItsDescription)
         "  play DEVICE FILE.wav",
         "  loop FROM-DEVICE TO-DEVICE",
         "  meter DEVICE",
-        "  jack [DEVICE...] [--server NAME] [--name CLIENT]",
+        "  jack [DEVICE...] [--server NAME] [--name CLIENT] [--cushion FRAMES]",
         "  --help",
     };
 
