@@ -15,20 +15,20 @@ DeviceLink::Settings deviceLinkOf (const PluginSettings& settings)
 }
 } // namespace
 
-BridgeProcessor::BridgeProcessor (const PluginSettings& settings, InstanceCounter& counterToUse,
+BridgeProcessor::BridgeProcessor (const PluginSettings& settings, WorkingInstanceRule& rule,
                                   juce::AudioProcessorValueTreeState::ParameterLayout layout)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::canonicalChannelSet (settings.channels), true)
                                 .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (settings.channels), true))
     , DeviceLink (deviceLinkOf (settings), *this)
     , parameters (*this, nullptr, settings.stateIdentifier, std::move (layout))
+    , place (rule)
     , name (settings.name)
     , busChannels (juce::AudioChannelSet::canonicalChannelSet (settings.channels))
-    , counter (counterToUse)
     , flusherFolder (settings.flusherFolder)
     , flusherProgram (settings.flusherProgram)
 {
-    onlyInstance = counter.acquire();
+    onlyInstance = place.holdsClaim();
 }
 
 BridgeProcessor::~BridgeProcessor()
@@ -40,8 +40,8 @@ BridgeProcessor::~BridgeProcessor()
 void BridgeProcessor::tearDown()
 {
     tornDown = true;
-    counter.release();
     close();
+    place.leave();
 
     // An instance whose device never opened left no audio behind to flush: a host's throwaway
     // instance, or the build reading the plug-in's description, starts no flusher.
