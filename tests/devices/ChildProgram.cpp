@@ -73,8 +73,18 @@ void ChildProgram::closeInput()
 
 void ChildProgram::interrupt()
 {
+    signal (SIGINT);
+}
+
+void ChildProgram::signal (int signalNumber)
+{
     if (processId > 0 && ! ended)
-        kill (processId, SIGINT);
+        kill (processId, signalNumber);
+}
+
+void ChildProgram::terminate()
+{
+    signal (SIGTERM);
 }
 
 int ChildProgram::waitForExit (int timeoutMs)

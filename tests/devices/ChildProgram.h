@@ -21,7 +21,9 @@ public:
     ChildProgram (const ChildProgram&) = delete;
     ChildProgram& operator= (const ChildProgram&) = delete;
 
-    void interrupt();  // as Ctrl-C does
+    void interrupt(); // as Ctrl-C does
+    void terminate(); // as a polite kill does
+    void signal (int signalNumber);
     void closeInput(); // as Ctrl-D does, with Input::heldOpen
 
     // Waits for the child to end; its exit status, or -1 after the time-out (then it is killed).

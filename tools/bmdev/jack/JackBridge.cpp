@@ -4,9 +4,12 @@
 #include "DeviceToJack.h"
 #include "JackToDevice.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace
@@ -69,10 +72,23 @@ JackBridge::~JackBridge()
     if (active && ! serverGone())
         jack_deactivate (client);
 
+    leaveSilence();
+
     for (auto& link : deviceLinks)
         link->closeDevice();
 
     jack_client_close (client);
+}
+
+void JackBridge::leaveSilence()
+{
+    // Every device written at once, so that stopping takes the time of one.
+    auto anyWritten = false;
+    for (auto& link : deviceLinks)
+        anyWritten = link->writeSilence() || anyWritten;
+
+    if (anyWritten)
+        std::this_thread::sleep_for (std::chrono::milliseconds (DeviceSession::clearingMs));
 }
 
 bool JackBridge::registerPorts (const juce::StringArray& deviceNames, juce::String& error)
@@ -108,6 +124,12 @@ bool JackBridge::registerPorts (const juce::StringArray& deviceNames, juce::Stri
         deviceLinks.push_back (std::move (link));
     }
 
+    // The ports that carry audio into JACK are filled first in every period, so that a link from
+    // one of them to one of the bridge's own playback ports carries it: PipeWire's JACK gives an
+    // input linked to its own client's output silence until that output's buffer was taken in
+    // the period, and jackd hands it the output's buffer as it stands.
+    std::stable_partition (linkPorts.begin(), linkPorts.end(),
+                           [] (const LinkPorts& entry) { return entry.link->carriesToJack(); });
     return true;
 }
 

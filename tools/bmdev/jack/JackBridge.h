@@ -29,7 +29,7 @@ public:
     // failure, which error then names.
     static std::unique_ptr<JackBridge> connect (const Options& options, juce::String& error);
 
-    ~JackBridge(); // leaves JACK, then closes the devices
+    ~JackBridge(); // leaves JACK, leaves silence in the devices it wrote, then closes them
 
     JackBridge (const JackBridge&) = delete;
     JackBridge& operator= (const JackBridge&) = delete;
@@ -64,6 +64,7 @@ public:
 private:
     JackBridge (jack_client_t* client, const juce::String& serverName);
     bool registerPorts (const juce::StringArray& deviceNames, juce::String& error);
+    void leaveSilence();
 
     static int processCallback (jack_nframes_t numFrames, void* bridge);
 

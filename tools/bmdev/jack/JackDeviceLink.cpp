@@ -32,6 +32,15 @@ void JackDeviceLink::closeDevice()
     session.reset();
 }
 
+bool JackDeviceLink::writeSilence() noexcept
+{
+    if (session == nullptr || ! session->writesDevice() || session->hasFailed())
+        return false;
+
+    session->writeSilence();
+    return true;
+}
+
 void JackDeviceLink::openDevice()
 {
     // The stream starts afresh before the new device's first cycle.

@@ -41,6 +41,11 @@ public:
     // Main thread: closes the device (before JACK stops calling).
     void closeDevice();
 
+    // Main thread, once JACK stopped calling: the device gets silence from now on, so that
+    // its readers do not hear the link's last audio again and again once it is closed. True
+    // when the link writes an open device, which then needs DeviceSession::clearingMs of it.
+    bool writeSilence() noexcept;
+
     State state() const noexcept { return currentState.load(); }
 
     // The drift loop's correction of the speed ratio, in parts per million.
