@@ -30,9 +30,8 @@ std::string processPart()
 // instances of one library made in the same nanosecond.
 std::string ageNameOf (const WorkingInstanceRule& rule, const void* place)
 {
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds> (
-                                 std::chrono::steady_clock::now().time_since_epoch())
-                                 .count();
+    const auto nanoseconds =
+        std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
     char age[64] {};
     std::snprintf (age, sizeof (age), "%020lld.%016llx", (long long) nanoseconds,
                    (unsigned long long) reinterpret_cast<uintptr_t> (place));
@@ -53,9 +52,7 @@ std::string WorkingInstanceRule::agePrefix() const
 }
 
 //==============================================================================
-WorkingInstanceRule::Place::Place (WorkingInstanceRule& ruleToFollow)
-    : rule (ruleToFollow)
-    , ageName (ageNameOf (rule, this))
+WorkingInstanceRule::Place::Place (WorkingInstanceRule& ruleToFollow) : rule (ruleToFollow), ageName (ageNameOf (rule, this))
 {
     // A socket address holds 107 bytes of a name: the plug-in's identity must leave room.
     jassert (ageName.size() < 100);

@@ -92,7 +92,8 @@ struct OrderRow
 class Process
 {
 public:
-    explicit Process (const std::string& identity) : libraries { WorkingInstanceRule (identity), WorkingInstanceRule (identity) } {}
+    explicit Process (const std::string& identity) : libraries { WorkingInstanceRule (identity), WorkingInstanceRule (identity) }
+    {}
 
     void run (const std::string& step)
     {

@@ -598,8 +598,7 @@ TEST_F (PluginEditor, TheSecondInstancesPanelGoesOnceTheFirstIsGone)
     editor.reset();
     processor.reset();
     const auto gone = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_TRUE (pumpMessagesUntil (
-        [&] { return second->onlyInstance && ! secondControls.instancePanel->isVisible(); }, 2000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return second->onlyInstance && ! secondControls.instancePanel->isVisible(); }, 2000));
     RecordProperty ("takeoverMilliseconds", (int) (juce::Time::getMillisecondCounterHiRes() - gone));
     EXPECT_FALSE (secondControls.statusPanel->isVisible());
 }

@@ -210,7 +210,8 @@ private:
                     }
 
                     const auto range = block.findMinMax (0, 0, blockSize);
-                    if (std::abs (range.getStart() - companionLevel) < 0.01f && std::abs (range.getEnd() - companionLevel) < 0.01f)
+                    if (std::abs (range.getStart() - companionLevel) < 0.01f
+                        && std::abs (range.getEnd() - companionLevel) < 0.01f)
                         carrier = track->name;
                 }
 
@@ -278,7 +279,8 @@ std::string windowsOfRecording (const std::vector<float>& recording, const std::
 
     for (size_t start = 0; start + window <= recording.size(); start += window)
     {
-        const auto [low, high] = std::minmax_element (recording.begin() + (long) start, recording.begin() + (long) (start + window));
+        const auto [low, high] =
+            std::minmax_element (recording.begin() + (long) start, recording.begin() + (long) (start + window));
         auto letter = std::max (std::abs (*low), std::abs (*high)) < 1.0e-4f ? '.' : '?';
 
         for (const auto name : instances)
@@ -333,7 +335,7 @@ protected:
 
     const TakeoverRow& row() const { return GetParam(); }
 
-    static constexpr auto madeSlot = 700ms;    // to load, prepare and be heard
+    static constexpr auto madeSlot = 700ms;     // to load, prepare and be heard
     static constexpr auto removedSlot = 1200ms; // to be silenced, and the next one heard
 
     std::chrono::milliseconds scriptLength() const
@@ -346,8 +348,8 @@ protected:
 
     const HostedBundle& bundleOf (char instance) const
     {
-        const auto format = row().formats[(size_t) (instance - 'A') % row().formats.size()] == 'V' ? BundleFormat::vst3
-                                                                                                   : BundleFormat::lv2;
+        const auto format =
+            row().formats[(size_t) (instance - 'A') % row().formats.size()] == 'V' ? BundleFormat::vst3 : BundleFormat::lv2;
         for (const auto& bundle : hostedBundles())
             if (bundle.format == format && juce::String (bundle.name) == row().plugin.name)
                 return bundle;
@@ -469,7 +471,8 @@ TEST_P (Takeover, TheOldestRemainingInstanceWorks)
     {
         companionWav = writeCompanionLevel (scriptSeconds + 2.0);
         companion = std::make_unique<juce::ChildProcess>();
-        ASSERT_TRUE (companion->start (juce::StringArray { BMDEV_PATH, "play", plugin.fromDevice, companionWav.getFullPathName() }, 0));
+        ASSERT_TRUE (
+            companion->start (juce::StringArray { BMDEV_PATH, "play", plugin.fromDevice, companionWav.getFullPathName() }, 0));
     }
 
     runScript();
