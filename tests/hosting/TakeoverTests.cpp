@@ -307,24 +307,19 @@ juce::File writeCompanionLevel (double seconds)
     return file;
 }
 
-class JuceHost : public testing::Environment
+class PrivateDevicesAndFlushers : public testing::Environment
 {
 public:
     void SetUp() override
     {
-        framework = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         DeviceNamespace::usePrivate ("takeover");
         // The flushers run for real: a removed instance leaves silence, not its last audio.
         ShellCommandLog::runCommands (true);
     }
-
-    void TearDown() override { framework.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
 };
 
 const auto* const juceHost = testing::AddGlobalTestEnvironment (new JuceHost);
+const auto* const devicesAndFlushers = testing::AddGlobalTestEnvironment (new PrivateDevicesAndFlushers);
 const auto* const lv2Home = testing::AddGlobalTestEnvironment (new PrivateLv2Home);
 
 class Takeover : public testing::TestWithParam<TakeoverRow>
