@@ -13,6 +13,12 @@ DeviceLink::Settings deviceLinkOf (const PluginSettings& settings)
     return { fromDevice.isNotEmpty() ? fromDevice : toDevice, toDevice.isNotEmpty() ? toDevice : fromDevice,
              settings.deviceChannels };
 }
+
+DeviceOpener::Settings openerSettingsOf (const PluginSettings& settings)
+{
+    return { settings.deviceRetry == PluginSettings::DeviceRetry::whileMissing,
+             settings.firstOpening == PluginSettings::FirstOpening::initialBlockSize ? DeviceLink::initialBlockSize : 0 };
+}
 } // namespace
 
 BridgeProcessor::BridgeProcessor (const PluginSettings& settings, WorkingInstanceRule& rule,
@@ -22,6 +28,7 @@ BridgeProcessor::BridgeProcessor (const PluginSettings& settings, WorkingInstanc
                                 .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (settings.channels), true))
     , DeviceLink (deviceLinkOf (settings), *this)
     , parameters (*this, nullptr, settings.stateIdentifier, std::move (layout))
+    , deviceOpener (*this, openerSettingsOf (settings))
     , place (rule)
     , name (settings.name)
     , busChannels (juce::AudioChannelSet::canonicalChannelSet (settings.channels))
@@ -40,7 +47,8 @@ BridgeProcessor::~BridgeProcessor()
 void BridgeProcessor::tearDown()
 {
     tornDown = true;
-    close();
+    deviceOpener.stop();
+    deviceOpener.closeNow();
     place.leave();
 
     // An instance whose device never opened left no audio behind to flush: a host's throwaway

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceLink.h"
+#include "DeviceOpener.h"
 #include "ParameterIds.h"
 #include "PluginSettings.h"
 #include "WorkingInstanceRule.h"
@@ -51,10 +52,13 @@ public:
     // did, or once it took over from one that went. Never cleared.
     std::atomic<bool> onlyInstance { false };
 
+    // Every opening, retry, new buffer size and closing of the device, off the audio thread.
+    DeviceOpener deviceOpener;
+
 protected:
-    // Closes the device, then leaves the line (the next instance may take over), and starts the
-    // flusher when the device was ever open. Before anything the device callback uses is
-    // released.
+    // Before anything the device callback uses is released: stops the opener's ticks, closes
+    // the device, then leaves the line (the next instance may take over), and starts the
+    // flusher when the device was ever open.
     void tearDown();
 
     WorkingInstanceRule::Place place;
