@@ -70,7 +70,7 @@ public:
             hostWrites.noteWrite (StreamClock::nowNs(), numSamples);
 
         // A ring still waiting to be emptied by the device side does not count as filled.
-        if (firstFree <= StreamRules::primingFreeSlots && ! ringDiscard.isPending())
+        if (firstFree <= primingFreeSlots.load (std::memory_order_relaxed) && ! ringDiscard.isPending())
             primed = true;
     }
 
@@ -103,6 +103,7 @@ public:
         }
 
         const auto delivers = primed && deviceScratch.serves (numSamples, hostToDeviceRatio);
+        takeCushionMoves();
 
         // One count serves every channel.
         const auto hostRate = VirtualDeviceFormat::sampleRate * hostToDeviceRatio;
@@ -125,6 +126,9 @@ public:
                 SampleGuard::makeFiniteAndBounded (outputs[c], numSamples);
             else
                 juce::FloatVectorOperations::clear (outputs[c], numSamples);
+
+            if (delivers && c == 0 && ! carried)
+                noteShortfall (needed);
         }
     }
 

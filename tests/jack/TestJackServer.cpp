@@ -19,7 +19,8 @@ juce::String uniqueServerName()
 void quiet (const char*) {}
 } // namespace
 
-TestJackServer::TestJackServer (double sampleRate, int period) : serverName (uniqueServerName())
+TestJackServer::TestJackServer (double sampleRate, int period, const juce::String& name)
+    : serverName (name.isEmpty() ? uniqueServerName() : name)
 {
     jack_set_error_function (quiet);
     jack_set_info_function (quiet);
@@ -69,12 +70,12 @@ void TestJackServer::stop()
     process.reset();
 }
 
-juce::String TestJackServer::jackdPath()
+juce::String TestJackServer::jackToolPath (const juce::String& program)
 {
     for (auto& folderName :
          juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin"), ":", {}))
     {
-        const auto candidate = juce::File::createFileWithoutCheckingPath (folderName).getChildFile ("jackd");
+        const auto candidate = juce::File::createFileWithoutCheckingPath (folderName).getChildFile (program);
 
         if (folderName.startsWith ("/") && candidate.existsAsFile())
             return candidate.getFullPathName();

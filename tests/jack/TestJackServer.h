@@ -11,7 +11,8 @@
 class TestJackServer
 {
 public:
-    TestJackServer (double sampleRate, int period);
+    // An empty name gives one unique to this process.
+    TestJackServer (double sampleRate, int period, const juce::String& name = {});
     ~TestJackServer();
 
     TestJackServer (const TestJackServer&) = delete;
@@ -26,7 +27,10 @@ public:
     void stop();
 
     // The full path of jackd, or empty when JACK is not installed.
-    static juce::String jackdPath();
+    static juce::String jackdPath() { return jackToolPath ("jackd"); }
+
+    // The full path of one of JACK's programs (jackd, jack_connect), or empty.
+    static juce::String jackToolPath (const juce::String& program);
 
 private:
     bool acceptsClients() const;

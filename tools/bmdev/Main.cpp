@@ -29,9 +29,9 @@ const Command commands[] = {
     { "play", "DEVICE FILE.wav", "play a WAV file into the device", playCommand },
     { "loop", "FROM-DEVICE TO-DEVICE", "carry what FROM-DEVICE carries into TO-DEVICE, until Ctrl-C", loopCommand },
     { "meter", "DEVICE", "show the device's peak level per channel, until Ctrl-C", meterCommand },
-    { "jack", "[DEVICE...] [--server NAME] [--name CLIENT]",
+    { "jack", "[DEVICE...] [--server NAME] [--name CLIENT] [--cushion FRAMES]",
       "the devices (all four when none is named) as ports of a JACK client, until Ctrl-C: \"To\" devices on capture "
-      "ports, \"From\" devices on playback ports",
+      "ports, \"From\" devices on playback ports; each stream keeps the audio the machine needs waiting, or FRAMES",
       jackCommand },
 };
 

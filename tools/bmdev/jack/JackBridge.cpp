@@ -5,6 +5,7 @@
 #include "JackToDevice.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -50,7 +51,7 @@ std::unique_ptr<JackBridge> JackBridge::connect (const Options& options, juce::S
 
     std::unique_ptr<JackBridge> bridge (new JackBridge (client, server));
 
-    if (! bridge->registerPorts (options.deviceNames, error))
+    if (! bridge->registerPorts (options, error))
         return nullptr;
 
     return bridge;
@@ -60,10 +61,13 @@ JackBridge::JackBridge (jack_client_t* jackClient, const juce::String& serverNam
     : client (jackClient)
     , server (serverName)
     , rate ((double) jack_get_sample_rate (jackClient))
+    , currentPeriod ((int) jack_get_buffer_size (jackClient))
+    , periodOfLinks (currentPeriod.load())
     , stallWatch (rate)
 {
     jack_set_process_callback (client, processCallback, this);
     jack_set_xrun_callback (client, xrunCallback, this);
+    jack_set_buffer_size_callback (client, bufferSizeCallback, this);
     jack_on_info_shutdown (client, shutdownCallback, this);
 }
 
@@ -91,19 +95,20 @@ void JackBridge::leaveSilence()
         std::this_thread::sleep_for (std::chrono::milliseconds (DeviceSession::clearingMs));
 }
 
-bool JackBridge::registerPorts (const juce::StringArray& deviceNames, juce::String& error)
+bool JackBridge::registerPorts (const Options& options, juce::String& error)
 {
-    const auto deviceBufferSize = JackDeviceLink::deviceBufferSizeFor (rate, (int) jack_get_buffer_size (client));
+    const JackDeviceLink::Timing timing { rate, periodOfLinks, JackDeviceLink::deviceBufferSizeFor (rate, periodOfLinks),
+                                          options.fixedCushion };
 
-    for (auto& name : deviceNames)
+    for (auto& name : options.deviceNames)
     {
         const auto toJack = isToDevice (name);
         std::unique_ptr<JackDeviceLink> link;
 
         if (toJack)
-            link = std::make_unique<DeviceToJack> (name, rate, largestPeriod, deviceBufferSize);
+            link = std::make_unique<DeviceToJack> (name, timing, largestPeriod);
         else
-            link = std::make_unique<JackToDevice> (name, rate, largestPeriod, deviceBufferSize);
+            link = std::make_unique<JackToDevice> (name, timing, largestPeriod);
 
         LinkPorts entry { link.get(), {} };
 
@@ -148,8 +153,24 @@ bool JackBridge::activate (juce::String& error)
 
 void JackBridge::keepDevicesOpen()
 {
+    const auto newPeriod = period();
+    const auto periodMoved = newPeriod != periodOfLinks;
+    periodOfLinks = newPeriod;
+
+    const auto serverFailures = xruns() + stalls();
+    const auto serverFailed = serverFailures != serverFailuresSeen;
+    serverFailuresSeen = serverFailures;
+    const auto now = juce::Time::getMillisecondCounterHiRes() * 1.0e-3;
+
     for (auto& link : deviceLinks)
+    {
         link->keepDeviceOpen();
+
+        if (periodMoved)
+            link->periodChanged (newPeriod);
+
+        link->followMachine (serverFailed, now);
+    }
 }
 
 juce::String JackBridge::goneReason() const
@@ -165,6 +186,43 @@ juce::String JackBridge::clientName() const
 juce::String JackBridge::portName (const JackDeviceLink& link, int channel) const
 {
     return clientName() + ":" + link.deviceName() + " " + juce::String (channel + 1);
+}
+
+std::vector<std::pair<juce::String, juce::String>> JackBridge::portConnections() const
+{
+    std::vector<std::pair<juce::String, juce::String>> connections;
+
+    for (const auto& entry : linkPorts)
+    {
+        for (auto* port : entry.ports)
+        {
+            const auto own = juce::String::fromUTF8 (jack_port_name (port));
+            const auto isOutput = (jack_port_flags (port) & JackPortIsOutput) != 0;
+
+            if (auto** peers = jack_port_get_all_connections (client, port))
+            {
+                for (auto** peer = peers; *peer != nullptr; ++peer)
+                {
+                    const auto other = juce::String::fromUTF8 (*peer);
+                    auto link = isOutput ? std::pair { own, other } : std::pair { other, own };
+
+                    // A link between two of the bridge's own ports shows at both.
+                    if (std::find (connections.begin(), connections.end(), link) == connections.end())
+                        connections.push_back (std::move (link));
+                }
+
+                jack_free (peers);
+            }
+        }
+    }
+
+    return connections;
+}
+
+bool JackBridge::connectPorts (const juce::String& source, const juce::String& destination)
+{
+    const auto result = jack_connect (client, source.toRawUTF8(), destination.toRawUTF8());
+    return result == 0 || result == EEXIST;
 }
 
 int JackBridge::processCallback (jack_nframes_t numFrames, void* bridgePointer)
@@ -184,6 +242,12 @@ int JackBridge::processCallback (jack_nframes_t numFrames, void* bridgePointer)
         entry.link->process (buffers, (int) numFrames, missedFrames);
     }
 
+    return 0;
+}
+
+int JackBridge::bufferSizeCallback (jack_nframes_t newPeriod, void* bridgePointer)
+{
+    static_cast<JackBridge*> (bridgePointer)->currentPeriod.store ((int) newPeriod, std::memory_order_relaxed);
     return 0;
 }
 
