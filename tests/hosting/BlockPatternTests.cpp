@@ -481,18 +481,6 @@ TEST_P (BlockPatterns, MissingDeviceAllocatesNothingAndIsPickedUpOnceInstalled)
     }
 }
 
-// JUCE's LV2 host builds a new instance at every preparation before it destroys the old one,
-// and the one-instance rule leaves the prepared one a duplicate: its bundles are hosted here
-// once a duplicate takes over from the instance that goes.
-std::vector<HostedBundle> bundlesWhoseHostKeepsThePreparedInstance()
-{
-    std::vector<HostedBundle> kept;
-    for (const auto& bundle : hostedBundles())
-        if (bundle.format == BundleFormat::vst3)
-            kept.push_back (bundle);
-    return kept;
-}
-
-INSTANTIATE_TEST_SUITE_P (Bundles, BlockPatterns, testing::ValuesIn (bundlesWhoseHostKeepsThePreparedInstance()),
+INSTANTIATE_TEST_SUITE_P (Bundles, BlockPatterns, testing::ValuesIn (hostedBundles()),
                           [] (const auto& row) { return caseNameOf (row.param); });
 } // namespace
