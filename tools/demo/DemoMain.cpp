@@ -10,6 +10,7 @@
 #include "HostBridges.h"
 #include "HostedBundle.h"
 #include "JackCompanion.h"
+#include "LatencyAnatomy.h"
 #include "LiveReport.h"
 #include "SignalAnalysis.h"
 #include "TestSignal.h"
@@ -113,8 +114,8 @@ double toMs (int samples)
     return 1000.0 * samples / TestSignal::sampleRate;
 }
 
-// What came back on one channel, against what went in.
-bool judgeChannel (const float* back, const juce::String& label)
+// What came back on one channel, against what went in; the round trip in samples, or -1.
+bool judgeChannel (const float* back, const juce::String& label, int& roundTrip)
 {
     using namespace TestSignal;
     const auto* toneWindow = back + toneCheckStart;
@@ -135,6 +136,7 @@ bool judgeChannel (const float* back, const juce::String& label)
         clicks.push_back (clickAt (click));
 
     const auto latency = SignalAnalysis::clickLatency (back, clicks, clickSpacing, clickAmplitude);
+    roundTrip = latency.clicksFound > 0 ? latency.shortestSamples : -1;
     // The bridge's own timing must not wander: every click comes back after the same time, give
     // or take a couple of milliseconds of device scheduling.
     const auto spread = latency.longestSamples - latency.shortestSamples;
@@ -206,7 +208,19 @@ bool runRoute (const Route& route, const Options& options)
         lateBlocks = run.lateBlocks();
     }
 
+    // The hops as they stand at the end of the run, the companion still running.
     const auto listingWhileOpen = devices.listing();
+    auto hops = LatencyAnatomy::pluginHops (TestSignal::sampleRate, TestSignal::blockSize);
+    const auto fromDeviceRing = hops.back();
+    hops.pop_back();
+    hops.push_back (LatencyAnatomy::deviceHop (listingWhileOpen, route.companionFrom, "bmdev"));
+
+    for (const auto& hop : companion->hops())
+        hops.push_back (hop);
+
+    hops.push_back (LatencyAnatomy::deviceHop (listingWhileOpen, route.companionTo, "bm_demo"));
+    hops.push_back (fromDeviceRing);
+
     const auto loopError = companion->stop();
 
     for (const auto& note : companion->notes())
@@ -220,8 +234,17 @@ bool runRoute (const Route& route, const Options& options)
     if (! passed)
         LiveReport::check (false, loopError);
 
+    auto roundTrip = -1;
+
     for (int channel = 0; channel < back.getNumChannels(); ++channel)
-        passed = judgeChannel (back.getReadPointer (channel), channelName (channel, back.getNumChannels())) && passed;
+    {
+        auto channelRoundTrip = -1;
+        passed = judgeChannel (back.getReadPointer (channel), channelName (channel, back.getNumChannels()), channelRoundTrip)
+                 && passed;
+        roundTrip = juce::jmax (roundTrip, channelRoundTrip);
+    }
+
+    LatencyAnatomy::print (hops, roundTrip < 0 ? -1.0 : toMs (roundTrip));
 
     if (lateBlocks > 0)
         LiveReport::note (juce::String (lateBlocks) + " blocks started more than a block late (a busy machine; gaps may follow)");
