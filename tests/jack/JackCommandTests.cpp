@@ -117,7 +117,7 @@ TEST_F (JackCommandTest, ComesBackWithItsLinksWhenItsServerRestarts)
     host->start (&tone);
 
     ASSERT_TRUE (waitFor ([] { return VirtualDevices::clientsOf (DeviceNaming::fromBmTalkback).size() == 1; }));
-    ChildProgram connect ({ TestJackServer::jackToolPath ("jack_connect"), "-s", server->name(), "bmdev:To BM Talkback 1",
+    ChildProgram connect ({ TestJackServer::findProgram ("jack_connect"), "-s", server->name(), "bmdev:To BM Talkback 1",
                             "bmdev:From BM Talkback 1" },
                           folder);
     ASSERT_EQ (connect.waitForExit(), 0) << connect.errors();

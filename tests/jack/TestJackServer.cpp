@@ -70,7 +70,7 @@ void TestJackServer::stop()
     process.reset();
 }
 
-juce::String TestJackServer::jackToolPath (const juce::String& program)
+juce::String TestJackServer::findProgram (const juce::String& program)
 {
     for (auto& folderName :
          juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin"), ":", {}))

@@ -27,10 +27,10 @@ public:
     void stop();
 
     // The full path of jackd, or empty when JACK is not installed.
-    static juce::String jackdPath() { return jackToolPath ("jackd"); }
+    static juce::String jackdPath() { return findProgram ("jackd"); }
 
-    // The full path of one of JACK's programs (jackd, jack_connect), or empty.
-    static juce::String jackToolPath (const juce::String& program);
+    // The full path of a program on the PATH, or empty.
+    static juce::String findProgram (const juce::String& program);
 
 private:
     bool acceptsClients() const;
