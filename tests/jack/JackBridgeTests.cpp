@@ -4,7 +4,7 @@
 #include "DeviceTestSupport.h"
 #include "JackBridge.h"
 #include "JackProbe.h"
-#include "TestJackServer.h"
+#include "JackServer.h"
 #include "ToneTape.h"
 
 #include "DeviceNaming.h"
@@ -76,7 +76,7 @@ class JackBridgeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        server = std::make_unique<TestJackServer> (deviceRate, 256);
+        server = std::make_unique<JackServer> (deviceRate, 256);
         if (server->failure().isNotEmpty())
             GTEST_SKIP() << server->failure();
     }
@@ -130,7 +130,7 @@ protected:
         }
     }
 
-    std::unique_ptr<TestJackServer> server;
+    std::unique_ptr<JackServer> server;
     std::unique_ptr<JackBridge> bridge;
 };
 

@@ -2,7 +2,7 @@
 #include "BmdevTest.h"
 #include "DeviceTestSupport.h"
 #include "JackProbe.h"
-#include "TestJackServer.h"
+#include "JackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ class JackCommandTest : public BmdevTest
 protected:
     void SetUp() override
     {
-        server = std::make_unique<TestJackServer> (48000.0, 256);
+        server = std::make_unique<JackServer> (48000.0, 256);
         if (server->failure().isNotEmpty())
             GTEST_SKIP() << server->failure();
 
@@ -44,7 +44,7 @@ protected:
         return waitFor ([&] { return probe.ports (pattern).size() == count; });
     }
 
-    std::unique_ptr<TestJackServer> server;
+    std::unique_ptr<JackServer> server;
 };
 
 TEST_F (JackCommandTest, ShowsEveryDeviceAsTwoPortsAndAsAClientOfTheDevice)
