@@ -16,7 +16,7 @@ __attribute__ ((tls_model ("initial-exec"))) thread_local int64_t heapCalls = 0;
 std::atomic<int> allThreadsGuards { 0 };
 std::atomic<int64_t> allThreadsHeapCalls { 0 };
 
-inline void note() noexcept
+[[maybe_unused]] inline void note() noexcept
 {
     if (guardDepth > 0)
         ++heapCalls;
