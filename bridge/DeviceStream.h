@@ -1,7 +1,9 @@
 #pragma once
 
 #include "DriftCorrection.h"
+#include "StreamRules.h"
 
+#include <algorithm>
 #include <atomic>
 
 // One direction of a plug-in's audio between the host and its device, as the processor drives
@@ -19,6 +21,10 @@ public:
     // Drops everything waiting in the rings.
     virtual void emptyRings() noexcept = 0;
 
+    // Host side, for a device just opened: nothing an earlier device left in the rings reaches
+    // the new one or the host, and the stream primes again.
+    virtual void startAfresh() noexcept = 0;
+
     // Device side: one cycle of numSamples frames at 48 kHz. A stream towards the device fills
     // the device's outputs, a stream from it takes the device's inputs.
     virtual void deviceCycle (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs, int numSamples,
@@ -27,8 +33,53 @@ public:
     // The drift loop of the side that resamples, read on that side or once it stopped.
     const DriftCorrection& driftCorrection() const noexcept { return drift; }
 
+    // Preparation: the samples the direction primes to before it delivers, and the drift loop
+    // holds; the plug-ins keep StreamRules' cushion.
+    void setCushion (int samples) noexcept
+    {
+        const auto cushion = std::clamp (samples, 1, StreamRules::ringCapacity - 1);
+        primingFreeSlots.store ((uint64_t) (StreamRules::ringCapacity - cushion));
+        drift.followCushion (cushion);
+    }
+
+    int cushion() const noexcept { return StreamRules::ringCapacity - (int) primingFreeSlots.load(); }
+
+    // Any thread, while the direction runs: the cushion grows or shrinks by this many samples,
+    // and the drift loop's target with it (see DriftCorrection::moveTarget), at the consuming
+    // side's next cycle.
+    void moveCushion (int samples) noexcept
+    {
+        const auto moved = std::clamp (cushion() + samples, 1, StreamRules::ringCapacity - 1);
+        pendingTargetMove.fetch_add (moved - cushion());
+        primingFreeSlots.store ((uint64_t) (StreamRules::ringCapacity - moved));
+    }
+
+    // Samples the consuming side found missing from the rings while it delivered: each time it
+    // did, it made silence and took nothing, so that the rings now hold that much more.
+    uint64_t shortSamples() const noexcept { return shortfall.load (std::memory_order_relaxed); }
+
     std::atomic<bool> primed { false }; // the consumer may take from the rings
 
 protected:
+    // The consuming side, before its drift loop runs.
+    void takeCushionMoves() noexcept
+    {
+        if (const auto move = pendingTargetMove.exchange (0, std::memory_order_relaxed); move != 0)
+        {
+            drift.followCushion (cushion());
+            drift.moveTarget (move);
+        }
+    }
+
+    // The consuming side: the rings held fewer samples than a cycle needs.
+    void noteShortfall (int samples) noexcept { shortfall.fetch_add ((uint64_t) samples, std::memory_order_relaxed); }
+
+    // The producer primes the direction once it finds no more free slots than this.
+    std::atomic<uint64_t> primingFreeSlots { StreamRules::primingFreeSlots };
+
     DriftCorrection drift; // run by the side that resamples, only
+
+private:
+    std::atomic<int> pendingTargetMove { 0 };
+    std::atomic<uint64_t> shortfall { 0 };
 };

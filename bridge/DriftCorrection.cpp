@@ -7,29 +7,54 @@ std::atomic<bool> DriftCorrection::enabled { true };
 
 namespace
 {
-// Each of the two smoothing stages: the fill's ripple from the blocks of either side is gone,
-// the drift of a clock stays.
-constexpr double smoothingSeconds = 0.5;
-
 // After priming, the smoothed fill settles this long before it is taken as the target.
 constexpr double settlingSeconds = 2.0;
 
-// The fill may wander this far from the target, in input samples, before the loop acts: about
-// a host block of ripple as the blocks of the two sides slide past each other.
-constexpr double deadBand = 384.0;
-
-// The loop's natural frequency and damping: locks within a minute or two, and moves the
-// ratio far too slowly for a change of pitch to be heard.
-constexpr double naturalHz = 0.02;
+// For the reference cushion: each of the two smoothing stages takes out the fill's ripple
+// from the blocks of either side and keeps the drift of a clock; the fill may wander a
+// sixteenth of the cushion (about a host block of ripple) before the loop acts; the loop locks
+// within a minute or two and moves the ratio far too slowly for a change of pitch to be heard.
+constexpr double referenceSmoothingSeconds = 0.5;
+constexpr double deadBandPerCushion = 1.0 / 16.0;
+constexpr double referenceNaturalHz = 0.02;
 constexpr double damping = 1.0;
+
+// A smaller cushion has smaller blocks around it, so less ripple to smooth and less room to
+// let a drift run: the smoothing shortens and the loop quickens with the square root of the
+// cushion, by one and a half times at most: a quicker loop follows a server's lost periods
+// into swings of the ratio.
+constexpr double largestQuickening = 1.5;
+
+// A lowered target glides at most this fast, in input samples a second for every thousand
+// samples of input a second: 100 ppm of extra correction at most.
+constexpr double glidePerInputRate = 1.0e-4;
 
 constexpr double twoPi = 6.283185307179586;
 
-double outsideDeadBand (double error) noexcept
+double outsideDeadBand (double error, double deadBand) noexcept
 {
     return error > deadBand ? error - deadBand : (error < -deadBand ? error + deadBand : 0.0);
 }
 } // namespace
+
+void DriftCorrection::followCushion (double cushionSamples) noexcept
+{
+    const auto quickening = std::min (std::sqrt (referenceCushion / std::max (cushionSamples, 1.0)), largestQuickening);
+    deadBand = cushionSamples * deadBandPerCushion;
+    naturalHz = referenceNaturalHz * quickening;
+    smoothingSeconds = referenceSmoothingSeconds / quickening;
+}
+
+void DriftCorrection::moveTarget (double samples) noexcept
+{
+    if (! targetSet)
+        return; // the target is still being found, where the fill settles
+
+    if (samples > 0.0)
+        target += samples;
+    else
+        targetStillToLower -= samples;
+}
 
 void DriftCorrection::reset() noexcept
 {
@@ -42,6 +67,7 @@ void DriftCorrection::restart() noexcept
 {
     started = false;
     targetSet = false;
+    targetStillToLower = 0.0;
     secondsSinceRestart = 0.0;
     currentCorrection = integral;
 }
@@ -73,8 +99,16 @@ double DriftCorrection::ratioFor (double nominalRatio, double fill, int numOutpu
 
     // Fill in input samples against the inputs the ratio takes a second: the loop's gains.
     const auto inputRate = outputRate * nominalRatio;
+
+    if (targetStillToLower > 0.0)
+    {
+        const auto glide = std::min (targetStillToLower, glidePerInputRate * inputRate * seconds);
+        target -= glide;
+        targetStillToLower -= glide;
+    }
+
     const auto omega = twoPi * naturalHz;
-    const auto error = outsideDeadBand (slowerFill - target);
+    const auto error = outsideDeadBand (slowerFill - target, deadBand);
 
     integral = std::clamp (integral + omega * omega / inputRate * error * seconds, -largestCorrection, largestCorrection);
     currentCorrection = std::clamp (integral + 2.0 * damping * omega / inputRate * error, -largestCorrection, largestCorrection);

@@ -18,6 +18,15 @@ public:
 
     static double largestRatio (double nominalRatio) noexcept { return nominalRatio * (1.0 + largestCorrection); }
 
+    // The fill the loop holds, in input samples, sets how far the fill may wander before the
+    // loop acts and how fast it acts: a small cushion needs a tight, quick loop. The plug-ins'
+    // cushion of 6144 samples gives a dead band of 384 and a natural frequency of 0.02 Hz.
+    void followCushion (double cushionSamples) noexcept;
+
+    // The target moves by this many input samples: upwards at once (the fill already stands
+    // there after an underrun), downwards gliding, so that the ratio never jumps.
+    void moveTarget (double samples) noexcept;
+
     // Forgets everything: a new rate or a new device.
     void reset() noexcept;
 
@@ -32,13 +41,22 @@ public:
 
     // What the loop does, on the consuming side's thread or after it stopped.
     double correction() const noexcept { return currentCorrection; }
+    double targetFill() const noexcept { return target; }
     bool holdsTarget() const noexcept { return targetSet; }
     double fillError() const noexcept { return targetSet ? smoothedFill - target : 0.0; }
 
     // Drift measurements turn the correction off, to show what it corrects.
     static std::atomic<bool> enabled;
 
+    // The plug-ins' cushion, for which the loop's settings were first found.
+    static constexpr double referenceCushion = 6144.0;
+
 private:
+    double deadBand = 384.0;
+    double naturalHz = 0.02;
+    double smoothingSeconds = 0.5;
+    double targetStillToLower = 0.0; // input samples the target glides down by
+
     double smoothedFill = 0.0;
     double slowerFill = 0.0;
     double target = 0.0;

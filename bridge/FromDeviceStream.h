@@ -93,7 +93,7 @@ public:
         if (firstFree >= (uint64_t) numSamples)
             deviceWrites.noteWrite (StreamClock::nowNs(), numSamples);
 
-        if (firstFree <= StreamRules::primingFreeSlots)
+        if (firstFree <= primingFreeSlots.load (std::memory_order_relaxed))
             primed = true;
     }
 
@@ -116,6 +116,8 @@ public:
         resamplers.reset();
         drift.restart();
     }
+
+    void startAfresh() noexcept override { startOver(); }
 
     std::atomic<bool> hostActive { false }; // blocks arrive; the device side may fill the rings
 
@@ -149,7 +151,7 @@ private:
         // primes on is really waiting, and primes again otherwise.
         if (! cushionFound)
         {
-            if (rings[0].availableToRead() < (uint64_t) StreamRules::ringCapacity - StreamRules::primingFreeSlots)
+            if (rings[0].availableToRead() < (uint64_t) cushion())
             {
                 primed = false;
                 resamplers.reset();
@@ -159,6 +161,8 @@ private:
 
             cushionFound = true;
         }
+
+        takeCushionMoves();
 
         // One count serves every channel.
         const auto hostRate = VirtualDeviceFormat::sampleRate / deviceToHostRatio;
@@ -174,7 +178,11 @@ private:
                                  numSamples))
                 SampleGuard::makeFiniteAndBounded (destination, numSamples); // whatever another program wrote
             else
+            {
                 juce::FloatVectorOperations::clear (destination, numSamples);
+                if (c == 0)
+                    noteShortfall (needed);
+            }
         }
 
         return true;

@@ -70,7 +70,7 @@ public:
             hostWrites.noteWrite (StreamClock::nowNs(), numSamples);
 
         // A ring still waiting to be emptied by the device side does not count as filled.
-        if (firstFree <= StreamRules::primingFreeSlots && ! ringDiscard.isPending())
+        if (firstFree <= primingFreeSlots.load (std::memory_order_relaxed) && ! ringDiscard.isPending())
             primed = true;
     }
 
@@ -79,6 +79,12 @@ public:
 
     // Any thread but the device's: the rings are emptied by their reader, at its next cycle.
     void emptyRings() noexcept override { ringDiscard.raise(); }
+
+    void startAfresh() noexcept override
+    {
+        primed = false;
+        emptyRings();
+    }
 
     // numSamples device samples into every output, finite and bounded whatever the host sent;
     // outputs the stream does not carry, and all of them while it is not primed, get silence.
@@ -97,6 +103,7 @@ public:
         }
 
         const auto delivers = primed && deviceScratch.serves (numSamples, hostToDeviceRatio);
+        takeCushionMoves();
 
         // One count serves every channel.
         const auto hostRate = VirtualDeviceFormat::sampleRate * hostToDeviceRatio;
@@ -119,6 +126,9 @@ public:
                 SampleGuard::makeFiniteAndBounded (outputs[c], numSamples);
             else
                 juce::FloatVectorOperations::clear (outputs[c], numSamples);
+
+            if (delivers && c == 0 && ! carried)
+                noteShortfall (needed);
         }
     }
 

@@ -262,6 +262,12 @@ std::vector<ClientInfo> DeviceSegment::clients() const
     return found;
 }
 
+void DeviceSegment::markYielding() noexcept
+{
+    if (clientSlot >= 0)
+        layout.clients[clientSlot].directions.fetch_or (clientYields);
+}
+
 void DeviceSegment::noteWritingCycle() noexcept
 {
     if (clientSlot >= 0)

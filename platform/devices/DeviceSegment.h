@@ -100,6 +100,9 @@ public:
     void registerClient (uint32_t directions, int bufferSize);
     std::vector<ClientInfo> clients() const;
 
+    // This process's entry writes only while no other client does, as a flusher's.
+    void markYielding() noexcept;
+
     // This mapping's I/O thread wrote samples into the ring in its cycle.
     void noteWritingCycle() noexcept;
 

@@ -100,7 +100,7 @@ juce::String VirtualAudioDevice::open (const juce::BigInteger& inputChannels, co
         return lastError = DeviceMessages::unsupportedBufferSize (getName(), bufferSizeSamples);
 
     bufferSize = bufferSizeSamples;
-    yieldsToWriters = VirtualDevices::isYieldingToWriters();
+    yieldsToWriters.store (VirtualDevices::isYieldingToWriters());
     lastError = mapSegments (inputChannels, outputChannels);
 
     if (lastError.isNotEmpty())
@@ -180,7 +180,7 @@ juce::String VirtualAudioDevice::mapSegments (const juce::BigInteger& inputChann
     {
         const auto writes = segment.get() == output.segment;
         segment->registerClient ((segment.get() == input.segment ? clientReads : 0u) | (writes ? clientWrites : 0u)
-                                     | (writes && yieldsToWriters ? clientYields : 0u),
+                                     | (writes && yieldsToWriters.load() ? clientYields : 0u),
                                  bufferSize);
     }
 
@@ -285,6 +285,14 @@ int VirtualAudioDevice::getXRunCount() const noexcept
     return lateCycles.load (std::memory_order_relaxed);
 }
 
+void VirtualAudioDevice::startYieldingToWriters() noexcept
+{
+    yieldsToWriters.store (true);
+
+    if (output.segment != nullptr)
+        output.segment->markYielding();
+}
+
 // Only this device's I/O thread writes these counters, so relaxed loads and stores serve.
 void VirtualAudioDevice::noteCycleStart (int64_t lateFrames, bool skipping) noexcept
 {
@@ -354,7 +362,13 @@ void VirtualAudioDevice::readInput (int64_t deadlineFrame) noexcept
 // Output frame i of the cycle due at frame D overwrites the ring's frame D + i.
 void VirtualAudioDevice::writeOutput (int64_t deadlineFrame) noexcept
 {
-    if (output.segment == nullptr || (yieldsToWriters && output.segment->anotherWriterActive (deadlineFrame)))
+    if (output.segment == nullptr)
+        return;
+
+    // Looked at every cycle, so that a device told to yield knows at once who still writes.
+    const auto anotherWriter = output.segment->anotherWriterActive (deadlineFrame);
+
+    if (anotherWriter && yieldsToWriters.load (std::memory_order_relaxed))
         return;
 
     auto wrote = false;

@@ -46,6 +46,10 @@ public:
     int getInputLatencyInSamples() override;
     int getXRunCount() const noexcept override;
 
+    // From now on the output is written only while no other client writes the device, as a
+    // flusher's is: for a program that leaves silence behind without covering a live writer.
+    void startYieldingToWriters() noexcept;
+
 private:
     // The enabled channels of one side, packed as the callback sees them.
     struct Side
@@ -75,7 +79,7 @@ private:
     int lateAfterFrames = VirtualDeviceFormat::loopbackLatencyFrames; // the writing side's latency
     int bufferSize = VirtualDeviceFormat::defaultBufferSize;
     bool manualClock = false;
-    bool yieldsToWriters = false; // writes nothing while another client writes
+    std::atomic<bool> yieldsToWriters { false }; // writes nothing while another client writes
     juce::String lastError;
 
     juce::AudioIODeviceCallback* callback = nullptr;

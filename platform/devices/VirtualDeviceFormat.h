@@ -12,6 +12,10 @@ constexpr int numChannels = 2;
 // that the flusher's half second of silence clears it whole.
 constexpr int ringFrames = 16384;
 
+// The silence a program writes when it stops writing a device: half a second, as the
+// flusher writes, which overwrites the whole ring.
+constexpr int flushFrames = sampleRate / 2;
+
 // Distance, in frames of the timeline, between the position an output writes and
 // the position an input reads: a writer may start its cycle this late before a reader
 // hears stale audio. Each device has its own, chosen when it is installed, within these
@@ -48,7 +52,7 @@ constexpr bool isBufferSize (int frames) noexcept
 }
 
 static_assert ((ringFrames & (ringFrames - 1)) == 0, "ring positions are masked");
-static_assert (ringFrames < sampleRate / 2, "the flusher's half second must cover the ring");
+static_assert (ringFrames < flushFrames, "the flusher's half second must cover the ring");
 static_assert (isLatency (loopbackLatencyFrames), "the default latency is one a device may have");
 static_assert (ringFrames >= 2 * largestBufferSize + largestLatencyFrames + sampleRate / 10,
                "a reader must never see a writer's next lap");

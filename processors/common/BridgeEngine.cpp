@@ -4,7 +4,8 @@
 
 namespace
 {
-// Scratch is sized for at least a ring's worth of samples, and for the host's announced blocks.
+// Scratch is sized for at least a ring's worth of samples, and for the host's announced blocks:
+// any block up to the larger of the two is served at any rate.
 constexpr int smallestPreparedBlock = StreamRules::ringCapacity;
 
 std::atomic<float>* parameterOrNull (juce::AudioProcessorValueTreeState& parameters, const char* id)
@@ -18,8 +19,6 @@ BridgeEngine::BridgeEngine (const PluginSettings& settings, InstanceCounter& ins
     : BridgeProcessor (settings, instanceCounter, std::move (layout))
     , autoMuteParam (parameters.getRawParameterValue (ParameterIds::autoMute))
     , bypassParam (parameters.getRawParameterValue (ParameterIds::bypass))
-    , deviceRetry (settings.deviceRetry)
-    , firstOpening (settings.firstOpening)
     , incompatibleBlocks (settings.incompatibleBlocks)
     , parts (partsToDrive)
     , trimParameters { parameterOrNull (parameters, parts.trims[0].parameterId),
@@ -41,10 +40,6 @@ void BridgeEngine::prepareToPlay (double sampleRate, int samplesPerBlock)
         return;
     }
 
-    // The device side rests while its scratch and rings are rebuilt; the closing
-    // bufferSizeChanged hands the device back to it.
-    detachCallback();
-
     for (size_t t = 0; t < parts.trims.size(); ++t)
     {
         if (auto* trim = parts.trims[t].smoothed)
@@ -56,41 +51,18 @@ void BridgeEngine::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     setHostRate (sampleRate);
 
-    const auto largestBlock = juce::jmax (smallestPreparedBlock, samplesPerBlock, currentBlockSize);
-    for (auto* stream : streams())
-        if (stream != nullptr)
-            stream->prepare (largestBlock, hostToDeviceRatio.load(), deviceToHostRatio.load());
-
     for (auto* follower : parts.levelFollowers)
         if (follower != nullptr)
             follower->prepare (sampleRate);
 
-    const auto announcedBlock = samplesPerBlock > 0 ? samplesPerBlock : currentBlockSize;
-
-    if (! deviceConnected)
-        acceptOpenResult (connectToDevice (sampleRate, firstOpening == PluginSettings::FirstOpening::initialBlockSize
-                                                           ? DeviceLink::initialBlockSize
-                                                           : announcedBlock));
-
-    // The device takes the host's announced block size here, on the preparation thread: a host
-    // whose blocks are of that size never has the device reconfigured on its audio thread.
-    bufferSizeChanged (announcedBlock);
-    hostSamplesSinceOpeningTried = 0;
-}
-
-juce::String BridgeEngine::connectToDevice (double sampleRate, int hostBlockSize)
-{
-    setHostRate (sampleRate);
-    return openDevice (hostBlockSize);
-}
-
-void BridgeEngine::bufferSizeChanged (int newBlockSize)
-{
-    for (auto* stream : streams())
-        if (stream != nullptr)
-            stream->primed = false;
-
-    reconfigure (newBlockSize);
+    // The device keeps the block size the host announces here: the blocks it then sends, of
+    // any size up to the largest one, are carried as they come.
+    deviceOpener.prepare (samplesPerBlock, true, [this] (int announcedBlock) {
+        const auto largestBlock = juce::jmax (smallestPreparedBlock, announcedBlock);
+        for (auto* stream : streams())
+            if (stream != nullptr)
+                stream->prepare (largestBlock, hostToDeviceRatio.load(), deviceToHostRatio.load());
+    });
 }
 
 void BridgeEngine::setHostRate (double sampleRate) noexcept
@@ -115,12 +87,9 @@ void BridgeEngine::reset()
     }
 }
 
-void BridgeEngine::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void BridgeEngine::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
 {
-    const auto numSamples = buffer.getNumSamples();
-
-    if (numSamples != 0 && numSamples != currentBlockSize)
-        bufferSizeChanged (numSamples);
+    deviceOpener.noteAnnouncedBlockSize (getBlockSize());
 }
 
 //==============================================================================
@@ -128,18 +97,22 @@ void BridgeEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 {
     const auto numSamples = buffer.getNumSamples();
 
+    // The device's buffer follows a block size the host announces without preparing again,
+    // blocks left alone included; the opener sets it, off this thread.
+    deviceOpener.noteAnnouncedBlockSize (getBlockSize());
+
     // A block without a channel carries nothing.
-    if (! onlyInstance || numSamples == 0 || buffer.getNumChannels() == 0 || leavesIncompatibleBlockAlone (numSamples))
+    if (! onlyInstance || numSamples == 0 || buffer.getNumChannels() == 0 || leavesIncompatibleBlockAlone())
         return;
 
     const juce::ScopedNoDenormals noDenormals;
     takeTrimTargets();
 
-    if (takeHostRateAndDevice (numSamples))
+    if (takeHostRateAndDevice())
         carryBlock (buffer);
 }
 
-bool BridgeEngine::leavesIncompatibleBlockAlone (int numSamples)
+bool BridgeEngine::leavesIncompatibleBlockAlone() noexcept
 {
     if (incompatibleBlocks != PluginSettings::IncompatibleBlocks::leftAlone || ! bufferSizeIncompatible)
         return false;
@@ -147,9 +120,6 @@ bool BridgeEngine::leavesIncompatibleBlockAlone (int numSamples)
     for (auto* stream : streams())
         if (stream != nullptr)
             stream->primed = false;
-
-    if (numSamples != currentBlockSize)
-        bufferSizeChanged (numSamples);
 
     return true;
 }
@@ -166,23 +136,15 @@ void BridgeEngine::takeTrimTargets() noexcept
     }
 }
 
-bool BridgeEngine::takeHostRateAndDevice (int numSamples)
+bool BridgeEngine::takeHostRateAndDevice() noexcept
 {
     if (getSampleRate() != hostSampleRate)
         setHostRate (getSampleRate());
 
-    // A device installed after preparation is picked up on its own, tried again every half
-    // second of the host's time: an opening allocates, the blocks between do not.
-    if (! deviceConnected && deviceRetry == PluginSettings::DeviceRetry::atEveryBlock)
-    {
-        hostSamplesSinceOpeningTried += numSamples;
-
-        if (hostSamplesSinceOpeningTried >= retryIntervalSeconds * hostSampleRate)
-        {
-            hostSamplesSinceOpeningTried = 0;
-            acceptOpenResult (connectToDevice (getSampleRate(), blockSizeToReopenWith (numSamples)));
-        }
-    }
+    if (deviceOpener.takeFreshStart())
+        for (auto* stream : streams())
+            if (stream != nullptr)
+                stream->startAfresh();
 
     if (deviceConnected)
         return true;

@@ -10,9 +10,9 @@
 #include <atomic>
 
 // How audio flows in every plug-in of the suite, by its settings: the preparation, the host's
-// rate, the device's opening and block size, the reset, the device's cycles and the first
-// steps of a block. Each plug-in brings its directions (ToDeviceStream, FromDeviceStream),
-// its trims and level followers, and the steps of its blocks.
+// rate, the reset, the device's cycles and the first steps of a block. The device itself is
+// opened, tried again and given its block size by the opener, never on the audio thread. Each plug-in brings its directions
+// (ToDeviceStream, FromDeviceStream), its trims and level followers, and the steps of its blocks.
 class BridgeEngine : public BridgeProcessor
 {
 public:
@@ -47,12 +47,6 @@ public:
                                            float* const* outputChannelData, int numOutputChannels, int numSamples,
                                            const juce::AudioIODeviceCallbackContext& context) override;
 
-    // Opens the device (the callback is not added yet); the device layer's text, empty on success.
-    juce::String connectToDevice (double sampleRate, int hostBlockSize);
-
-    // Re-applies a host block size to the device; every direction primes again.
-    void bufferSizeChanged (int newBlockSize);
-
     bool toDevicePrimed() const noexcept { return isPrimed (toDeviceStream); }
     bool fromDevicePrimed() const noexcept { return isPrimed (fromDeviceStream); }
 
@@ -70,10 +64,6 @@ protected:
     // The plug-in's own steps of a block, once its first steps found the device open and the
     // host's rate and trims taken: denormals are flushed meanwhile.
     virtual void carryBlock (juce::AudioBuffer<float>& buffer) = 0;
-
-    // The buffer size a closed device is opened again with, where the plug-in does that from
-    // its blocks.
-    virtual int blockSizeToReopenWith (int numSamples) const noexcept { return numSamples; }
 
     // The directions the plug-in carries, from its constructor on, once they exist; a
     // direction it does not carry is nullptr.
@@ -98,26 +88,23 @@ private:
 
     void setHostRate (double sampleRate) noexcept;
 
-    // A block of a size the drivers do not take, in a plug-in that leaves those alone: its
-    // directions stop delivering and the device still follows the size, so that the host can
-    // move back to one they take. True when the block must pass untouched.
-    bool leavesIncompatibleBlockAlone (int numSamples);
+    // While the host announces a block size the drivers do not take, a plug-in that leaves
+    // such blocks alone: its directions stop delivering. True when the block must pass untouched.
+    bool leavesIncompatibleBlockAlone() noexcept;
 
     // The trims' parameters as the host set them, then the targets the editor asked for since
     // the last block.
     void takeTrimTargets() noexcept;
 
-    // The host's rate, and the device, opened again where the plug-in does that from its
-    // blocks. False when the block must pass untouched: the direction towards the device then
-    // delivers nothing until it primes again.
-    bool takeHostRateAndDevice (int numSamples);
+    // The host's rate and announced block size, and a device the opener opened since the last
+    // block. False when the device is closed and the block must pass untouched: the direction
+    // towards the device then delivers nothing until it primes again.
+    bool takeHostRateAndDevice() noexcept;
 
     // The direction towards the device first: a duplex cycle fills the device's output before
     // it takes the device's input.
     std::array<DeviceStream*, 2> streams() const noexcept { return { toDeviceStream, fromDeviceStream }; }
 
-    const PluginSettings::DeviceRetry deviceRetry;
-    const PluginSettings::FirstOpening firstOpening;
     const PluginSettings::IncompatibleBlocks incompatibleBlocks;
     const Parts parts;
     std::array<std::atomic<float>*, 2> trimParameters {};
@@ -125,10 +112,6 @@ private:
     DeviceStream* fromDeviceStream = nullptr;
 
     double hostSampleRate = VirtualDeviceFormat::sampleRate;
-
-    // Where the plug-in tries its closed device again from its blocks.
-    static constexpr double retryIntervalSeconds = 0.5;
-    double hostSamplesSinceOpeningTried = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BridgeEngine)
 };

@@ -13,6 +13,12 @@ DeviceLink::Settings deviceLinkOf (const PluginSettings& settings)
     return { fromDevice.isNotEmpty() ? fromDevice : toDevice, toDevice.isNotEmpty() ? toDevice : fromDevice,
              settings.deviceChannels };
 }
+
+DeviceOpener::Settings openerSettingsOf (const PluginSettings& settings)
+{
+    return { settings.deviceRetry == PluginSettings::DeviceRetry::whileMissing,
+             settings.firstOpening == PluginSettings::FirstOpening::initialBlockSize ? DeviceLink::initialBlockSize : 0 };
+}
 } // namespace
 
 BridgeProcessor::BridgeProcessor (const PluginSettings& settings, InstanceCounter& counterToUse,
@@ -22,6 +28,7 @@ BridgeProcessor::BridgeProcessor (const PluginSettings& settings, InstanceCounte
                                 .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (settings.channels), true))
     , DeviceLink (deviceLinkOf (settings), *this)
     , parameters (*this, nullptr, settings.stateIdentifier, std::move (layout))
+    , deviceOpener (*this, openerSettingsOf (settings))
     , name (settings.name)
     , busChannels (juce::AudioChannelSet::canonicalChannelSet (settings.channels))
     , counter (counterToUse)
@@ -40,8 +47,9 @@ BridgeProcessor::~BridgeProcessor()
 void BridgeProcessor::tearDown()
 {
     tornDown = true;
+    deviceOpener.stop();
     counter.release();
-    close();
+    deviceOpener.closeNow();
 
     // An instance whose device never opened left no audio behind to flush: a host's throwaway
     // instance, or the build reading the plug-in's description, starts no flusher.

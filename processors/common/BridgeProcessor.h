@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceLink.h"
+#include "DeviceOpener.h"
 #include "InstanceCounter.h"
 #include "ParameterIds.h"
 #include "PluginSettings.h"
@@ -50,10 +51,13 @@ public:
     // Decided once, at construction: no other instance of this type was alive.
     std::atomic<bool> onlyInstance { true };
 
+    // Every opening, retry, new buffer size and closing of the device, off the audio thread.
+    DeviceOpener deviceOpener;
+
 protected:
     // First step of every processor's destructor, before anything the device callback
-    // uses is released: counts the instance out, closes the device, starts the flusher when
-    // the device was ever open.
+    // uses is released: stops the opener's ticks, counts the instance out, closes the
+    // device, starts the flusher when the device was ever open.
     void tearDown();
 
 private:

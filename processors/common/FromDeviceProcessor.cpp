@@ -17,12 +17,6 @@ void FromDeviceProcessor<numChannels>::carryBlock (juce::AudioBuffer<float>& buf
     if (bypassed)
         buffer.clear();
 
-    if (numSamples != currentBlockSize)
-    {
-        bufferSizeChanged (numSamples);
-        return;
-    }
-
     const auto ratio = deviceToHostRatio.load();
 
     // A block larger than the preparation foresaw is left alone rather than overrun.

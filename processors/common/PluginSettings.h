@@ -11,7 +11,7 @@ struct PluginSettings
     enum class DeviceRetry
     {
         atPreparation, // only when the host prepares the processor
-        atEveryBlock   // also at every block, so that a device installed later is picked up
+        whileMissing   // also every half second, so that a device installed later is picked up
     };
 
     // The buffer size a preparation first opens the device with.

@@ -25,12 +25,6 @@ void ToDeviceProcessor<numChannels>::carryBlock (juce::AudioBuffer<float>& buffe
         return;
     }
 
-    if (numSamples != currentBlockSize)
-    {
-        bufferSizeChanged (numSamples);
-        return;
-    }
-
     // A block larger than the preparation foresaw is left alone rather than overrun.
     if (! toDevice.serves (numSamples))
         return;

@@ -16,9 +16,6 @@ protected:
 
 private:
     void carryBlock (juce::AudioBuffer<float>& buffer) override;
-
-    // The size the host announced at its last preparation.
-    int blockSizeToReopenWith (int) const noexcept override { return getBlockSize(); }
 };
 
 extern template class ToDeviceProcessor<1>;

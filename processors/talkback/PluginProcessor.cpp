@@ -36,12 +36,6 @@ void BrindlemoorTalkbackAudioProcessor::carryBlock (juce::AudioBuffer<float>& bu
 {
     const auto numSamples = buffer.getNumSamples();
 
-    if (numSamples != currentBlockSize)
-    {
-        bufferSizeChanged (numSamples);
-        return;
-    }
-
     const auto ratio = deviceToHostRatio.load();
 
     // A block larger than the preparation foresaw is left alone rather than overrun.

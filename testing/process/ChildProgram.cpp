@@ -120,8 +120,18 @@ void ChildProgram::closeInput()
 
 void ChildProgram::interrupt()
 {
+    signal (SIGINT);
+}
+
+void ChildProgram::terminate()
+{
+    signal (SIGTERM);
+}
+
+void ChildProgram::signal (int signalNumber)
+{
     if (running())
-        kill (processId, SIGINT);
+        kill (processId, signalNumber);
 }
 
 int ChildProgram::waitForExit (int timeoutMs)

@@ -28,7 +28,9 @@ public:
     bool started() const noexcept { return processId > 0 || ended; }
     bool running();
 
-    void interrupt();  // as Ctrl-C does
+    void interrupt(); // as Ctrl-C does
+    void terminate(); // as a polite kill does
+    void signal (int signalNumber);
     void closeInput(); // as Ctrl-D does, with Input::heldOpen
 
     // Its exit status once it ended within the time, else -1 (it keeps running).

@@ -30,6 +30,7 @@ struct DriftingRing
     int producerBlock, consumerBlock;
     static constexpr double capacity = 8192.0;
     double fill = 6400.0;
+    int shortCycles = 0; // the ring held less than a cycle took
     double nextProducerTime = 0.0, nextConsumerTime = 0.0;
     DriftCorrection loop;
     WriteStamp producerWrites; // as the streams stamp their writes
@@ -50,6 +51,7 @@ struct DriftingRing
 
         const auto seen = producerWrites.smoothedFill ((uint64_t) fill, toNs (nextConsumerTime), inputRate);
         const auto ratio = loop.ratioFor (nominalRatio(), seen, consumerBlock, outputRate);
+        shortCycles += fill < consumerBlock * ratio;
         fill = std::max (fill - consumerBlock * ratio, 0.0); // a ring run dry plays silence
         nextConsumerTime += consumerBlock / outputRate;
         return ratio;
@@ -149,6 +151,67 @@ TEST (DriftCorrection, EqualBlocksOnBothSidesSettleOnTheDrift)
         EXPECT_LE (furthestFromDrift, 0.1 * std::abs (drift) + 10.0e-6) << drift << " " << block;
         EXPECT_LE (largestStep * ring.cyclesPerSecond(), 20.0e-6) << drift << " " << block << ": ppm per second";
     }
+}
+
+// The JACK bridge's cushion: one period and one device cycle of 256 frames. The loop that
+// follows it holds the ring through the drifts of real clocks and beyond, neither running dry
+// nor overflowing, for half an hour.
+TEST (DriftCorrection, ASmallCushionHoldsThroughTheDrifts)
+{
+    constexpr double cushion = 520.0;
+
+    for (const auto drift : { 50.0e-6, -50.0e-6, 200.0e-6, -200.0e-6, 1000.0e-6, -1000.0e-6 })
+    {
+        DriftingRing ring { 48000.0, 48000.0, drift, 256, 256 };
+        ring.fill = cushion;
+        ring.loop.followCushion (cushion);
+        auto largest = 0.0;
+
+        for (auto c = 0; c < (int) (1800 * ring.cyclesPerSecond()); ++c)
+        {
+            ring.cycle();
+            largest = std::max (largest, ring.fill);
+        }
+
+        EXPECT_EQ (ring.shortCycles, 0) << drift;
+        EXPECT_LT (largest + 256, DriftingRing::capacity) << drift;
+        EXPECT_NEAR (ring.loop.correction(), drift, 0.1 * std::abs (drift) + 10.0e-6) << drift;
+    }
+}
+
+// The cushion moves: up at once, as after a run short that left the fill higher; down gliding,
+// so that the ratio never steps and the fill follows the target down.
+TEST (DriftCorrection, AMovedTargetIsHeldAndALoweredOneGlidedTo)
+{
+    DriftingRing ring { 48000.0, 48000.0, 200.0e-6, 256, 256 };
+    ring.fill = 1000.0;
+    ring.loop.followCushion (1000.0);
+    for (auto c = 0; c < (int) (300 * ring.cyclesPerSecond()); ++c)
+        ring.cycle();
+    ASSERT_TRUE (ring.loop.holdsTarget());
+
+    const auto target = ring.loop.targetFill();
+    ring.fill += 256.0;
+    ring.loop.moveTarget (256.0);
+    EXPECT_EQ (ring.loop.targetFill(), target + 256.0);
+    for (auto c = 0; c < (int) (120 * ring.cyclesPerSecond()); ++c)
+        ring.cycle();
+    EXPECT_LT (std::abs (ring.loop.fillError()), 64.0) << "the higher fill stays";
+
+    ring.loop.moveTarget (-400.0);
+    auto previous = ring.loop.correction(), largestStep = 0.0;
+    for (auto c = 0; c < (int) (300 * ring.cyclesPerSecond()); ++c)
+    {
+        ring.cycle();
+        largestStep = std::max (largestStep, std::abs (ring.loop.correction() - previous));
+        previous = ring.loop.correction();
+    }
+
+    EXPECT_NEAR (ring.loop.targetFill(), target - 144.0, 1.0e-6);
+    EXPECT_LT (std::abs (ring.loop.fillError()), 64.0) << "the fill followed";
+    EXPECT_LE (largestStep * ring.cyclesPerSecond(), 500.0e-6) << "ppm per second";
+    EXPECT_EQ (ring.shortCycles, 0);
+    EXPECT_NEAR (ring.loop.correction(), 200.0e-6, 30.0e-6);
 }
 
 TEST (DriftCorrection, PrimingAgainKeepsWhatItLearnedOfTheClocks)

@@ -5,6 +5,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <csignal>
 #include <thread>
 
 namespace
@@ -127,37 +128,104 @@ TEST_F (BmdevTest, APlayedSignalIsRecordedByAnotherProcessWithoutGapOrRepeat)
     EXPECT_EQ (countDifferences (recording, offset, signal, compared), 0) << "offset " << offset;
 }
 
-TEST_F (BmdevTest, AfterThePlayerEndsTheLastRingOfItsAudioRepeats)
+float peakOf (const juce::AudioBuffer<float>& audio)
 {
-    const auto signal = noise (sampleRate / 2, 2);
-    writeWav (folder.getChildFile ("signal.wav"), signal);
-    ASSERT_EQ (bmdev ({ "play", "From BM", path ("signal.wav") }).exitStatus, 0);
-    ASSERT_EQ (bmdev ({ "record", "From BM", path ("stale.wav"), "--seconds", "1" }).exitStatus, 0);
+    return audio.getMagnitude (0, audio.getNumSamples());
+}
 
-    const auto recording = readRecording (folder.getChildFile ("stale.wav"));
-    ASSERT_EQ (recording.getNumSamples(), sampleRate);
+// How a writer of a device stops: on its own at the end of its file, or by a signal.
+struct WriterStop
+{
+    const char* command;
+    int signal; // 0: the writer ends on its own
+    const char* name;
+};
 
-    // The recording runs through the signal's last ring of frames, lap after lap.
-    juce::AudioBuffer<float> lastRing (2, 2 * ringFrames);
+void PrintTo (const WriterStop& stop, std::ostream* stream)
+{
+    *stream << stop.name;
+}
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int lap = 0; lap < 2; ++lap)
-            lastRing.copyFrom (channel, lap * ringFrames, signal, channel, signal.getNumSamples() - ringFrames, ringFrames);
+class BmdevWriterStop : public BmdevTest, public ::testing::WithParamInterface<WriterStop>
+{};
 
-    juce::AudioBuffer<float> firstFrames (2, 2048);
-    firstFrames.copyFrom (0, 0, recording, 0, 0, 2048);
-    firstFrames.copyFrom (1, 0, recording, 1, 0, 2048);
-    const auto phase = findOffset (lastRing, firstFrames, ringFrames);
-    ASSERT_GE (phase, 0);
+// A device keeps its last audio until something overwrites it: a writer that stops must leave
+// silence behind, or every reader hears its last third of a second again and again.
+TEST_P (BmdevWriterStop, LeavesSilenceInTheDevice)
+{
+    const auto& stop = GetParam();
+    const auto isLoop = juce::String (stop.command) == "loop";
+    const auto written = isLoop ? "To BM" : "From BM";
+    writeWav (folder.getChildFile ("long.wav"), noise (sampleRate * 6, 2));
+    writeWav (folder.getChildFile ("short.wav"), noise (sampleRate / 2, 3));
 
-    int differences = 0;
+    // The loop carries what a player writes into "From BM" on into "To BM".
+    std::unique_ptr<ChildProgram> source;
 
-    for (int channel = 0; channel < 2; ++channel)
-        for (int frame = 0; frame < recording.getNumSamples(); ++frame)
-            differences +=
-                recording.getSample (channel, frame) != lastRing.getSample (channel, (phase + frame) % ringFrames) ? 1 : 0;
+    if (isLoop)
+        source = startInBackground ({ "play", "From BM", path ("long.wav") });
 
-    EXPECT_EQ (differences, 0);
+    auto writer =
+        startInBackground (isLoop ? juce::StringArray { "loop", "From BM", "To BM" }
+                                  : juce::StringArray { "play", "From BM", path (stop.signal == 0 ? "short.wav" : "long.wav") });
+    waitForClients (written, 1);
+    std::this_thread::sleep_for (std::chrono::milliseconds (400));
+
+    const auto heard = bmdev ({ "record", written, path ("before.wav"), "--seconds", "0.2" });
+    ASSERT_EQ (heard.exitStatus, 0) << heard.errors;
+    ASSERT_GT (peakOf (readRecording (folder.getChildFile ("before.wav"))), 0.1f) << "the writer wrote nothing";
+
+    if (stop.signal != 0)
+        writer->signal (stop.signal);
+
+    ASSERT_EQ (writer->waitForExit (10000), 0) << writer->errors();
+    EXPECT_TRUE (VirtualDevices::clientsOf (written).empty());
+
+    const auto after = bmdev ({ "record", written, path ("after.wav"), "--seconds", "1" });
+    ASSERT_EQ (after.exitStatus, 0) << after.errors;
+    EXPECT_EQ (peakOf (readRecording (folder.getChildFile ("after.wav"))), 0.0f);
+
+    if (source != nullptr)
+    {
+        source->interrupt();
+        EXPECT_EQ (source->waitForExit(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Writers, BmdevWriterStop,
+                          ::testing::Values (WriterStop { "play", 0, "PlayAtTheEndOfItsFile" },
+                                             WriterStop { "play", SIGINT, "PlayOnCtrlC" },
+                                             WriterStop { "play", SIGTERM, "PlayOnSigterm" },
+                                             WriterStop { "play", SIGHUP, "PlayWhenItsTerminalCloses" },
+                                             WriterStop { "loop", SIGINT, "LoopOnCtrlC" },
+                                             WriterStop { "loop", SIGTERM, "LoopOnSigterm" }),
+                          [] (const ::testing::TestParamInfo<WriterStop>& stop) { return std::string (stop.param.name); });
+
+// The silence a stopping writer leaves does not cover another program still writing the device.
+TEST_F (BmdevTest, AStoppingWriterLeavesAnotherWritersAudioAlone)
+{
+    writeWav (folder.getChildFile ("long.wav"), noise (sampleRate * 6, 4));
+    auto staying = startInBackground ({ "play", "To BM Talkback", path ("long.wav") });
+    auto stopping = startInBackground ({ "play", "To BM Talkback", path ("long.wav") });
+    waitForClients ("To BM Talkback", 2);
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
+    stopping->interrupt();
+    auto recorder = startInBackground ({ "record", "To BM Talkback", path ("during.wav"), "--seconds", "0.6" });
+    ASSERT_EQ (stopping->waitForExit (10000), 0) << stopping->errors();
+    ASSERT_EQ (recorder->waitForExit(), 0) << recorder->errors();
+    staying->interrupt();
+    EXPECT_EQ (staying->waitForExit (10000), 0);
+
+    // The staying player's noise throughout: not one sample of silence.
+    const auto recording = readRecording (folder.getChildFile ("during.wav"));
+    ASSERT_EQ (recording.getNumSamples(), sampleRate * 3 / 5);
+    int silent = 0;
+
+    for (int frame = 0; frame < recording.getNumSamples(); ++frame)
+        silent += recording.getSample (0, frame) == 0.0f ? 1 : 0;
+
+    EXPECT_EQ (silent, 0);
 }
 
 TEST_F (BmdevTest, LoopCarriesOneDeviceIntoAnother)
@@ -211,20 +279,23 @@ TEST_F (BmdevTest, UninstallStopsARunningRecordingWithTheRemovalText)
 
 TEST_F (BmdevTest, MeterShowsThePeakLevelInDecibels)
 {
-    juce::AudioBuffer<float> halfScale (2, sampleRate / 2);
+    juce::AudioBuffer<float> halfScale (2, sampleRate * 3);
     halfScale.clear();
 
     for (int frame = 0; frame < halfScale.getNumSamples(); frame += 100)
         halfScale.setSample (0, frame, 0.5f), halfScale.setSample (1, frame, -0.1f);
 
     writeWav (folder.getChildFile ("peaks.wav"), halfScale);
-    ASSERT_EQ (bmdev ({ "play", "To BM", path ("peaks.wav") }).exitStatus, 0);
+    auto player = startInBackground ({ "play", "To BM", path ("peaks.wav") });
+    waitForClients ("To BM", 1);
 
     auto meter = startInBackground ({ "meter", "To BM" });
     std::this_thread::sleep_for (std::chrono::milliseconds (700));
     meter->interrupt();
+    player->interrupt();
 
     EXPECT_EQ (meter->waitForExit(), 0) << meter->errors();
+    EXPECT_EQ (player->waitForExit(), 0) << player->errors();
     EXPECT_TRUE (meter->output().contains ("L   -6.0 dB")) << meter->output();
     EXPECT_TRUE (meter->output().contains ("R  -20.0 dB")) << meter->output();
 }
@@ -399,13 +470,34 @@ INSTANTIATE_TEST_SUITE_P (
                        BadInput { { "jack", "To XX" }, 2, "there is no virtual device \"To XX\"" },
                        BadInput { { "jack", "--period", "64" }, 2, "unknown option --period" }));
 
-TEST_F (BmdevTest, HelpListsEveryCommand)
+// Each command's form stands on a line of its own, its description below it, in lines that fit
+// a terminal of 80 columns.
+TEST_F (BmdevTest, HelpShowsEachCommandsFormApartFromItsDescription)
 {
     const auto help = bmdev ({ "--help" });
-
     EXPECT_EQ (help.exitStatus, 0);
+    const auto lines = juce::StringArray::fromLines (help.output);
 
-    for (auto* command : { "install", "uninstall", "list", "record", "play", "loop", "meter", "jack", "--seconds", "--help" })
-        EXPECT_TRUE (help.output.contains (command)) << command;
+    const char* const forms[] = {
+        "  install [DEVICE...] [--latency FRAMES] [--clock-ppm PPM]",
+        "  uninstall [DEVICE...]",
+        "  list",
+        "  record DEVICE FILE.wav [--seconds N]",
+        "  play DEVICE FILE.wav",
+        "  loop FROM-DEVICE TO-DEVICE",
+        "  meter DEVICE",
+        "  jack [DEVICE...] [--server NAME] [--name CLIENT] [--cushion FRAMES]",
+        "  --help",
+    };
+
+    for (auto* form : forms)
+    {
+        const auto index = lines.indexOf (form);
+        ASSERT_GE (index, 0) << form << " in\n" << help.output;
+        EXPECT_TRUE (lines[index + 1].startsWith ("      ") && lines[index + 1].trim().isNotEmpty()) << lines[index + 1];
+    }
+
+    for (auto& line : lines)
+        EXPECT_LE (line.length(), 80) << line;
 }
 } // namespace

@@ -296,7 +296,7 @@ TEST_P (Hosting, ProcessesBlocksWithoutAllocating)
     processBlocks (*instance, block, 1);
     instance->prepareToPlay (44100.0, 512);
 
-    // From the first block on; a missing device is tried again only every half second.
+    // From the first block on; a missing device is tried again off the audio thread.
     int64_t heapCalls = 0;
     {
         AllocationGuard guard;

@@ -577,8 +577,8 @@ TEST_P (Torture, InputGainSetBetweenBlocksReachesTheDevice)
 }
 
 // A host prepares for each new block size and then plays blocks of it: nothing is allocated
-// from the first block on, with or without the devices (a missing device is tried again only
-// every half second of the host's time).
+// from the first block on, with or without the devices (a missing device is tried again on the
+// message thread, never from a block).
 TEST_P (Torture, AllocatesNothingFromTheFirstBlockAfterPreparation)
 {
     if (! AllocationGuard::isAvailable())
@@ -602,7 +602,7 @@ TEST_P (Torture, AllocatesNothingFromTheFirstBlockAfterPreparation)
         for (const auto size : sizes)
         {
             instance->prepareToPlay (rate, size);
-            // Within the first 0.45 s of the host's time, four blocks at least.
+            // About half a second of the host's time, four blocks at least.
             const auto blocks = juce::jmax (4, (int) (0.45 * rate / size));
             int64_t heapCalls = 0, inFirstBlock = 0;
 

@@ -3,6 +3,9 @@
 #include "DeviceTestSupport.h"
 #include "JackProbe.h"
 #include "JackServer.h"
+#include "StaleAudio.h"
+
+#include "DeviceNaming.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,67 @@ TEST_F (JackCommandTest, ServerGoneEndsItWithAClearMessage)
     EXPECT_EQ (jack->waitForExit (10000), 1);
     EXPECT_TRUE (jack->errors().contains ("the JACK server \"" + server->name() + "\" went away")) << jack->errors();
 }
+
+// However it stops, bmdev jack leaves silence in the devices it wrote, and not its last audio
+// for the host to hear again and again.
+enum class WayOfStopping
+{
+    ctrlC,
+    politeKill,
+    serverGone
+};
+
+std::string wayName (WayOfStopping way)
+{
+    switch (way)
+    {
+        case WayOfStopping::ctrlC:
+            return "CtrlC";
+        case WayOfStopping::politeKill:
+            return "PoliteKill";
+        case WayOfStopping::serverGone:
+            break;
+    }
+    return "ServerGone";
+}
+
+class JackCommandStopping : public JackCommandTest, public ::testing::WithParamInterface<WayOfStopping>
+{};
+
+TEST_P (JackCommandStopping, LeavesSilenceInTheDevicesItWrote)
+{
+    auto jack = startInBackground ({ "jack", "--server", server->name() });
+    JackProbe probe (server->name(), 1000.0, 0.5f, 1.0);
+    ASSERT_TRUE (waitForPorts (probe, "^bmdev:", 8));
+
+    const juce::StringArray written { DeviceNaming::fromBmTalkback, DeviceNaming::fromBm };
+    for (auto& device : written)
+    {
+        ASSERT_TRUE (waitFor ([&] { return VirtualDevices::clientsOf (device).size() == 1; })) << device;
+        ASSERT_TRUE (probe.playInto ("bmdev:" + device + " 1")) << device;
+    }
+
+    // The tone reaches both devices' readers while the bridge runs.
+    for (auto& device : written)
+        EXPECT_TRUE (waitFor ([&] { return StaleAudio::peakHeard (device, std::chrono::milliseconds (100)) > 0.4f; })) << device;
+
+    const auto way = GetParam();
+    if (way == WayOfStopping::ctrlC)
+        jack->interrupt();
+    else if (way == WayOfStopping::politeKill)
+        jack->terminate();
+    else
+        server->stop();
+
+    EXPECT_EQ (jack->waitForExit (10000), way == WayOfStopping::serverGone ? 1 : 0) << jack->errors();
+
+    for (auto& device : written)
+        EXPECT_EQ (StaleAudio::peakHeard (device, std::chrono::milliseconds (500)), 0.0f) << device;
+}
+
+INSTANTIATE_TEST_SUITE_P (Ways, JackCommandStopping,
+                          ::testing::Values (WayOfStopping::ctrlC, WayOfStopping::politeKill, WayOfStopping::serverGone),
+                          [] (const ::testing::TestParamInfo<WayOfStopping>& row) { return wayName (row.param); });
 
 TEST_F (JackCommandTest, NoServerOfThatNameIsAClearFailure)
 {

@@ -27,7 +27,7 @@ constexpr bool takesFromDevice = thisPlugin.takesFromDevice();
 constexpr int carriedChannels = thisPlugin.channels;
 constexpr int deviceChannels = thisPlugin.deviceChannels; // of each device cycle
 constexpr bool hasBypass = thisPlugin.toggle == ParameterLayouts::Toggle::bypass;
-constexpr bool opensDeviceFromBlocks = thisPlugin.deviceRetry == PluginSettings::DeviceRetry::atEveryBlock;
+constexpr bool retriesMissingDevice = thisPlugin.deviceRetry == PluginSettings::DeviceRetry::whileMissing;
 constexpr bool opensAtTheInitialSize = thisPlugin.firstOpening == PluginSettings::FirstOpening::initialBlockSize;
 constexpr bool leavesIncompatibleBlocksAlone = thisPlugin.incompatibleBlocks == PluginSettings::IncompatibleBlocks::leftAlone;
 
@@ -348,7 +348,7 @@ protected:
     }
 
     // The device cycles that fall due while a host block of numSamples plays, each of the
-    // device's buffer size (the host's block size).
+    // device's buffer size (the block size the host announced).
     void deviceCallsForHostBlock (int numSamples)
     {
         const auto deviceBlock = processor->currentBlockSize;

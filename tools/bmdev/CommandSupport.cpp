@@ -56,9 +56,9 @@ int takeSecondsOption (juce::StringArray& arguments, double& seconds)
     return exitSuccess;
 }
 
-int takeLatencyOption (juce::StringArray& arguments, int& latencyFrames)
+int takeFramesOption (juce::StringArray& arguments, const juce::String& option, int& frames)
 {
-    const auto index = arguments.indexOf ("--latency");
+    const auto index = arguments.indexOf (option);
 
     if (index < 0)
         return exitSuccess;
@@ -66,11 +66,16 @@ int takeLatencyOption (juce::StringArray& arguments, int& latencyFrames)
     const auto value = arguments[index + 1];
 
     if (value.isEmpty() || ! value.containsOnly ("0123456789") || value.length() > 9)
-        return usageError ("--latency needs a whole number of frames, not \"" + value + "\".");
+        return usageError (option + " needs a whole number of frames, not \"" + value + "\".");
 
-    latencyFrames = value.getIntValue();
+    frames = value.getIntValue();
     arguments.removeRange (index, 2);
     return exitSuccess;
+}
+
+int takeLatencyOption (juce::StringArray& arguments, int& latencyFrames)
+{
+    return takeFramesOption (arguments, "--latency", latencyFrames);
 }
 
 int takeClockOption (juce::StringArray& arguments, int& clockPpm)

@@ -26,6 +26,9 @@ int findInstalledDevice (const juce::String& asked, juce::String& deviceName);
 // Reads "--seconds N" out of the arguments; N must be a positive number.
 int takeSecondsOption (juce::StringArray& arguments, double& seconds);
 
+// Reads "OPTION FRAMES" out of the arguments, if there; FRAMES must be a whole number.
+int takeFramesOption (juce::StringArray& arguments, const juce::String& option, int& frames);
+
 // Reads "--latency FRAMES" out of the arguments; FRAMES must be a whole number.
 int takeLatencyOption (juce::StringArray& arguments, int& latencyFrames);
 

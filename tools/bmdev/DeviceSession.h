@@ -23,6 +23,21 @@ public:
                        int bufferSize = VirtualDeviceFormat::defaultBufferSize);
     void close();
 
+    // Closes the device after writing silence over what it wrote: the device keeps its last
+    // audio for its readers until something overwrites it. Waits while half a second of
+    // silence is written when the session writes a device, which clears its whole ring.
+    void closeLeavingSilence();
+
+    // From now on the session writes silence and its cycle no longer runs; the silence
+    // yields to another program still writing the device, as a flusher's does.
+    void writeSilence() noexcept;
+
+    // Whether an open device of the session writes.
+    bool writesDevice() const noexcept { return writing; }
+
+    // How long silence must be written to clear a device's ring whole.
+    static constexpr int clearingMs = 1000 * VirtualDeviceFormat::flushFrames / VirtualDeviceFormat::sampleRate;
+
     // Set when the device reported an error (it was removed) while running.
     bool hasFailed() const noexcept { return failed.load(); }
     juce::String getFailure() const;
@@ -36,6 +51,8 @@ private:
 
     Cycle cycle;
     juce::AudioDeviceManager manager;
-    std::atomic<bool> failed { false };
+    std::atomic<bool> failed { false }, silencing { false };
+    std::atomic<int> silentFrames { 0 };
+    bool writing = false;     // main thread
     juce::String failureText; // written once, before `failed` is set
 };

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr const char* usage = "bmdev jack [DEVICE...] [--server NAME] [--name CLIENT]";
+constexpr const char* usage = "bmdev jack [DEVICE...] [--server NAME] [--name CLIENT] [--cushion FRAMES]";
 
 juce::String linkText (const JackDeviceLink& link)
 {
@@ -25,10 +25,11 @@ juce::String linkText (const JackDeviceLink& link)
     }
 
     const auto ppm = link.correctionPpm();
-    return link.deviceName() + ": " + (ppm >= 0.0 ? "+" : "") + juce::String (ppm, 1) + " ppm";
+    return link.deviceName() + ": " + juce::String (link.cushionMs(), 1) + " ms, " + (ppm >= 0.0 ? "+" : "")
+           + juce::String (ppm, 1) + " ppm";
 }
 
-// "48000 Hz, 256 frames, 0 xruns, 0 stalls | To BM Talkback: +12.5 ppm | From BM: removed, silent"
+// "48000 Hz, 256 frames, 0 xruns, 0 stalls | To BM Talkback: 10.8 ms, +12.5 ppm | From BM: removed, silent"
 juce::String statusText (const JackBridge& bridge)
 {
     juce::StringArray parts;
@@ -75,6 +76,13 @@ int jackCommand (const juce::StringArray& commandArguments)
 
     if (const auto code = takeNameOption (arguments, "--name", options.clientName))
         return code;
+
+    if (const auto code = takeFramesOption (arguments, "--cushion", options.fixedCushion))
+        return code;
+
+    if (commandArguments.contains ("--cushion")
+        && (options.fixedCushion < 1 || options.fixedCushion > StreamCushion::largestCushion))
+        return usageError ("--cushion takes 1 to " + juce::String (StreamCushion::largestCushion) + " frames.");
 
     for (auto& argument : arguments)
     {

@@ -33,7 +33,7 @@ int loopCommand (const juce::StringArray& arguments)
 
     std::cout << "Looping \"" << from << "\" into \"" << to << "\". Ctrl-C stops." << std::endl;
     StopRequest::runUntilStopped ([&] { return ! session.hasFailed(); });
-    session.close();
+    session.closeLeavingSilence();
 
     return session.hasFailed() ? failure (session.getFailure()) : exitSuccess;
 }

@@ -29,13 +29,13 @@ const Command commands[] = {
     { "play", "DEVICE FILE.wav", "play a WAV file into the device", playCommand },
     { "loop", "FROM-DEVICE TO-DEVICE", "carry what FROM-DEVICE carries into TO-DEVICE, until Ctrl-C", loopCommand },
     { "meter", "DEVICE", "show the device's peak level per channel, until Ctrl-C", meterCommand },
-    { "jack", "[DEVICE...] [--server NAME] [--name CLIENT]",
+    { "jack", "[DEVICE...] [--server NAME] [--name CLIENT] [--cushion FRAMES]",
       "the devices (all four when none is named) as ports of a JACK client, until Ctrl-C: \"To\" devices on capture "
-      "ports, \"From\" devices on playback ports",
+      "ports, \"From\" devices on playback ports; each stream keeps the audio the machine needs waiting, or FRAMES",
       jackCommand },
 };
 
-// Every device's name in quotes, the last one on a line of its own after "and".
+// Every device's name in quotes, the last one after "and".
 juce::String quotedDeviceNames()
 {
     juce::StringArray quoted;
@@ -43,26 +43,55 @@ juce::String quotedDeviceNames()
     for (auto& name : DeviceNaming::allNames())
         quoted.add (name.quoted());
 
-    return quoted.joinIntoString (", ", 0, quoted.size() - 1) + " and\n" + quoted[quoted.size() - 1];
+    return quoted.joinIntoString (", ", 0, quoted.size() - 1) + " and " + quoted[quoted.size() - 1];
+}
+
+// The words of a text in lines of at most `width` characters, each after the indent.
+juce::String wrapped (const juce::String& text, const juce::String& indent, int width)
+{
+    juce::String result, line;
+
+    for (auto& word : juce::StringArray::fromTokens (text, " ", "\""))
+    {
+        if (line.isNotEmpty() && indent.length() + line.length() + 1 + word.length() > width)
+        {
+            result << indent << line << "\n";
+            line.clear();
+        }
+
+        line << (line.isEmpty() ? "" : " ") << word;
+    }
+
+    return result + indent + line + "\n";
 }
 
 void printHelp (std::ostream& stream)
 {
+    constexpr int width = 80;
+    const juce::String usageIndent ("  "), descriptionIndent ("      ");
+
     stream << "Usage: bmdev COMMAND [ARGUMENTS]\n\n"
-           << "The companion's virtual audio devices " << quotedDeviceNames()
-           << ": what a program writes to a device, every program can read from it; " << VirtualDeviceFormat::sampleRate
-           << " Hz, " << VirtualDeviceFormat::numChannels << " channels.\n\n"
-           << "Commands:\n";
+           << wrapped ("The companion's virtual audio devices " + quotedDeviceNames()
+                           + ": what a program writes to a device, every program can read from it; "
+                           + juce::String (VirtualDeviceFormat::sampleRate) + " Hz, "
+                           + juce::String (VirtualDeviceFormat::numChannels) + " channels.",
+                       {}, width)
+           << "\nCommands:\n";
 
+    // Each command's form on a line of its own, its description below it: no form runs into
+    // its description however long it grows.
     for (auto& command : commands)
-        stream << "  " << juce::String (command.name).paddedRight (' ', 10)
-               << juce::String (command.arguments).paddedRight (' ', 32) << command.description << "\n";
+        stream << usageIndent << (juce::String (command.name) + " " + command.arguments).trimEnd() << "\n"
+               << wrapped (command.description, descriptionIndent, width);
 
-    stream << "  " << juce::String ("--help").paddedRight (' ', 42)
-           << "show this text\n\n"
-              "Device names may be written in any case. BM_VDEV_NAMESPACE selects a separate set of devices\n"
-              "(the namespace \"default\" when it is not set).\n"
-              "Exit status: 0 success, 1 failure (device not installed or removed, file unreadable), 2 wrong arguments.\n";
+    stream << usageIndent << "--help\n"
+           << wrapped ("show this text", descriptionIndent, width) << "\n"
+           << wrapped ("Device names may be written in any case. BM_VDEV_NAMESPACE selects a separate set of devices "
+                       "(the namespace \"default\" when it is not set).",
+                       {}, width)
+           << wrapped ("Exit status: 0 success, 1 failure (device not installed or removed, file unreadable), 2 wrong "
+                       "arguments.",
+                       {}, width);
 }
 
 bool asksForHelp (const juce::String& argument)

@@ -30,14 +30,16 @@ int playCommand (const juce::StringArray& arguments)
     const auto total = audio.getNumSamples();
     std::atomic<int> played { 0 };
 
-    // Past the end the outputs are left untouched, so the device keeps the file's last
-    // audio, as it does after any writer that stops.
+    // Past the end comes silence, so that the file's last audio does not sound again.
     DeviceSession session ([&] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames) {
         const auto start = played.load();
         const auto frames = juce::jmin (numFrames, total - start);
 
         for (int channel = 0; channel < numOutputs; ++channel)
+        {
             std::copy_n (audio.getReadPointer (channel, start), frames, outputs[channel]);
+            juce::FloatVectorOperations::clear (outputs[channel] + frames, numFrames - frames);
+        }
 
         played.store (start + frames);
     });
@@ -56,7 +58,7 @@ int playCommand (const juce::StringArray& arguments)
             return ! session.hasFailed() && played.load() < total;
         });
 
-        session.close();
+        session.closeLeavingSilence();
     }
 
     return session.hasFailed() ? failure (session.getFailure()) : exitSuccess;

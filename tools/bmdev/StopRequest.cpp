@@ -28,6 +28,7 @@ void catchSignals()
     sigemptyset (&action.sa_mask);
     sigaction (SIGINT, &action, nullptr);
     sigaction (SIGTERM, &action, nullptr);
+    sigaction (SIGHUP, &action, nullptr); // the terminal closed
 }
 
 bool requested()

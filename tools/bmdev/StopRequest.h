@@ -2,7 +2,7 @@
 
 #include <functional>
 
-// Ctrl-C (and a polite kill) end a running command cleanly instead of killing it.
+// Ctrl-C, a polite kill and a closed terminal end a running command cleanly instead of killing it.
 namespace StopRequest
 {
 void catchSignals();

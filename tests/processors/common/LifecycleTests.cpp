@@ -1,6 +1,7 @@
 // Construction and destruction of each plug-in: one working instance per plug-in type, its
 // own message, its own flusher (or none), and when it opens its device.
 
+#include "HeardSignals.h"
 #include "ProcessorFixture.h"
 
 #include "FlusherLaunch.h"
@@ -72,25 +73,67 @@ TEST_F (ProcessorFixture, MissingDeviceLeavesAudioUntouchedUntilItIsTriedAgain)
         ASSERT_EQ (processor->statusMessage.get(), expectedText);
     }
 
-    // Installed later: a plug-in that tries again from its blocks picks it up on its own, half a
-    // second of the host's time after its last try (the preparation); the others leave the
-    // host's audio untouched until their next preparation.
+    // Installed later: no block tries it; a plug-in that tries a missing device again picks it
+    // up at the opener's next tick on the message thread, and primes as a first opening does;
+    // the others leave the host's audio untouched until their next preparation.
     CompanionDevices::install (pluginDevices);
-    for (auto b = 3; b < 60; ++b)
+    for (auto b = 0; b < 60; ++b)
     {
         const auto first = hostSamples;
-        const auto out = processBlockOnly (512);
-        const auto halfASecondTried = (b + 1) * 512 >= 24000;
-        ASSERT_EQ (processor->deviceConnected.load(), opensDeviceFromBlocks && halfASecondTried) << b;
-        if (! processor->deviceConnected)
-        {
-            ASSERT_TRUE (holdsHostSignal (out, first)) << b;
-        }
+        ASSERT_TRUE (holdsHostSignal (processBlockOnly (512), first)) << b;
+    }
+    EXPECT_FALSE (processor->deviceConnected);
+
+    processor->deviceOpener.tick();
+    EXPECT_EQ (processor->deviceConnected.load(), retriesMissingDevice);
+    if (retriesMissingDevice)
+    {
+        EXPECT_TRUE (processor->statusMessage.isEmpty());
+        EXPECT_EQ (deviceBufferSize(), 512);
+        runUntilPrimed (512);
     }
 
     prepare (48000.0, 512);
     EXPECT_TRUE (processor->deviceConnected);
     EXPECT_TRUE (processor->statusMessage.isEmpty());
+}
+
+// The opener's requests from the message thread: closed, the device stays closed whatever the
+// ticks; opened again, the streams leave behind what the device before left in them.
+TEST_F (ProcessorFixture, OpenerClosesAndOpensTheDeviceOnRequest)
+{
+    hostSignal = [] (int, juce::int64 i) { return ramp (i); };
+    deviceSignal = [] (int, juce::int64 i) { return ramp (i); };
+    processor = createProcessor();
+    processor->setPlayHead (&playHead);
+    EXPECT_FALSE (processor->deviceOpener.openNow()) << "not prepared yet";
+    prepare (48000.0, 512);
+    runUntilPrimed (512);
+
+    processor->deviceOpener.closeNow();
+    EXPECT_FALSE (processor->deviceConnected);
+    EXPECT_EQ (deviceBufferSize(), 0);
+    processor->deviceOpener.tick();
+    EXPECT_FALSE (processor->deviceConnected) << "a closed device is not tried again";
+
+    const auto first = hostSamples;
+    ASSERT_TRUE (holdsHostSignal (processBlockOnly (512), first));
+
+    EXPECT_TRUE (processor->deviceOpener.openNow());
+    EXPECT_EQ (deviceBufferSize(), 512);
+    const auto sentBefore = (std::ptrdiff_t) deviceOutput[0].size();
+    processBlock (512);
+    EXPECT_FALSE (anyDirectionPrimed()) << "primes afresh";
+
+    const auto heard = processBlocks (2 * 48000 / 512, 512);
+    EXPECT_TRUE (everyDirectionPrimed());
+    if (takesFromDevice)
+        expectSteadyRamp (heard, firstNonZero (heard) + 64, 1.0e-5f, "heard after opening again");
+    if (sendsToDevice)
+    {
+        const std::vector<float> sent (deviceOutput[0].begin() + sentBefore, deviceOutput[0].end());
+        expectSteadyRamp (sent, firstNonZero (sent) + 64, 1.0e-5f, "sent after opening again");
+    }
 }
 
 TEST_F (ProcessorFixture, DeviceErrorWhileRunningDisconnectsAndLeavesAudioUntouched)

@@ -65,6 +65,59 @@ TEST_F (ProcessorFixture, NeitherTheHostNorTheDeviceSideAllocatesOnceRunning)
     }
 }
 
+// Three seconds with the device missing, then installed: the opener tries it every half second
+// between the blocks, as the message thread does, and no block allocates, the one after the
+// device was picked up included.
+TEST_F (ProcessorFixture, NothingIsAllocatedWhileTheDeviceIsMissingOrPickedUp)
+{
+    if (! AllocationGuard::isAvailable())
+        GTEST_SKIP() << "the sanitizer owns the allocator in this build";
+
+    CompanionDevices::uninstall (pluginDevices);
+    hostSignal = noise;
+    prepare (44100.0, 512);
+    ASSERT_FALSE (processor->deviceConnected);
+
+    juce::AudioBuffer<float> buffer (carriedChannels, 512);
+    juce::MidiBuffer midi;
+    const auto blocksPerTick = (int) (0.5 * 44100.0 / 512);
+    const auto installedAtBlock = 3 * 44100 / 512;
+    auto connectedAtBlock = -1;
+    int64_t allocations = 0;
+
+    for (auto b = 0; b < installedAtBlock + 4 * blocksPerTick; ++b)
+    {
+        if (b == installedAtBlock)
+            CompanionDevices::install (pluginDevices);
+        if (b % blocksPerTick == 0)
+            processor->deviceOpener.tick();
+        if (connectedAtBlock < 0 && processor->deviceConnected)
+            connectedAtBlock = b;
+
+        for (auto c = 0; c < carriedChannels; ++c)
+            for (auto i = 0; i < 512; ++i)
+                buffer.setSample (c, i, noise (c, hostSamples + i));
+        hostSamples += 512;
+
+        const AllocationGuard guard;
+        processor->processBlock (buffer, midi);
+        allocations += guard.count();
+        deviceCallsForHostBlock (512);
+    }
+
+    EXPECT_EQ (allocations, 0);
+    if (retriesMissingDevice)
+    {
+        EXPECT_GE (connectedAtBlock, installedAtBlock);
+        EXPECT_LE (connectedAtBlock, installedAtBlock + blocksPerTick) << "picked up at the next tick";
+        EXPECT_TRUE (everyDirectionPrimed());
+    }
+    else
+    {
+        EXPECT_EQ (connectedAtBlock, -1) << "tried again only when prepared again";
+    }
+}
+
 //==============================================================================
 // Host and device on their own threads, the devices on their real clock, with the companion
 // at the other end: the host changes block sizes, rates, the toggle and the transport,
@@ -158,4 +211,63 @@ TEST (ProcessorTwoThread, DeviceRemovedWhileTheHostReconfiguresItStress)
         EXPECT_FALSE (processor->deviceConnected);
         EXPECT_TRUE (processor->statusMessage.get().contains ("BM")) << processor->statusMessage.get();
     }
+}
+
+// The opener's requests on a thread of their own, as the message thread makes them (ticks, a
+// takeover opening, a closing), while the host prepares and plays on its own and the devices
+// run on their real clock (run under ThreadSanitizer too).
+TEST (ProcessorTwoThread, OpenerRequestsWhileTheHostPreparesAndPlaysStress)
+{
+    const CompanionDevices::RealClockDevices devices (pluginDevices);
+    auto processor = createPluginInstance<ThisPluginProcessor>();
+    std::atomic<bool> stop { false };
+
+    std::thread messageThread ([&] {
+        juce::Random random (0x0be);
+        while (! stop)
+        {
+            switch (random.nextInt (4))
+            {
+                case 0:
+                    processor->deviceOpener.closeNow();
+                    break;
+                case 1:
+                    processor->deviceOpener.openNow();
+                    break;
+                default:
+                    processor->deviceOpener.tick();
+                    break;
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (random.nextInt (5)));
+        }
+    });
+
+    juce::Random random (0x5eed);
+    juce::AudioBuffer<float> buffer (carriedChannels, 1024);
+    juce::MidiBuffer midi;
+    for (auto round = 0; round < 40; ++round)
+    {
+        const auto prepared = 64 << random.nextInt (5);
+        processor->setRateAndBufferSizeDetails (48000.0, prepared);
+        processor->prepareToPlay (48000.0, prepared);
+
+        for (auto b = 0; b < 20; ++b)
+        {
+            // Now and then a size announced without preparing again.
+            if (b == 10 && random.nextBool())
+                processor->setRateAndBufferSizeDetails (48000.0, 32 * (1 + random.nextInt (16)));
+
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), carriedChannels, 1 + random.nextInt (prepared));
+            for (auto c = 0; c < carriedChannels; ++c)
+                for (auto i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (c, i, noise (c, i));
+            processor->processBlock (block, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    }
+
+    stop = true;
+    messageThread.join();
+
+    EXPECT_TRUE (processor->deviceOpener.openNow()) << processor->statusMessage.get();
 }

@@ -52,8 +52,7 @@ TEST_F (ProcessorFixture, DeviceIsSilentAndTakesNothingUntilPrimed)
 {
     prepare (48000.0, 512);
 
-    // A plug-in that first opens its device at the initial size takes the host's from a
-    // bypassed block, which sends nothing.
+    // A bypassed block sends nothing either.
     juce::AudioBuffer<float> bypassed (carriedChannels, 512);
     juce::MidiBuffer midi;
     processor->processBlockBypassed (bypassed, midi);

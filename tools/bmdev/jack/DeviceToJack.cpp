@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-DeviceToJack::DeviceToJack (const juce::String& deviceName, double jackRate, int largestPeriod, int deviceBufferSize)
-    : JackDeviceLink (deviceName, deviceBufferSize)
-    , jackToDeviceRatio (jackRate / VirtualDeviceFormat::sampleRate)
-    , deviceToJackRatio (VirtualDeviceFormat::sampleRate / jackRate)
+DeviceToJack::DeviceToJack (const juce::String& deviceName, const Timing& timing, int largestPeriod)
+    : JackDeviceLink (deviceName, timing, VirtualDeviceFormat::sampleRate)
+    , jackToDeviceRatio (timing.jackRate / VirtualDeviceFormat::sampleRate)
+    , deviceToJackRatio (VirtualDeviceFormat::sampleRate / timing.jackRate)
 {
     stream.prepare (juce::jmax (largestPeriod, VirtualDeviceFormat::largestBufferSize), jackToDeviceRatio, deviceToJackRatio);
+    startCushion();
 }
 
 DeviceToJack::~DeviceToJack()

@@ -9,12 +9,13 @@ class DeviceToJack final : public JackDeviceLink
 {
 public:
     // largestPeriod: the longest JACK period carried; a longer one leaves the ports silent.
-    DeviceToJack (const juce::String& deviceName, double jackRate, int largestPeriod, int deviceBufferSize);
+    DeviceToJack (const juce::String& deviceName, const Timing& timing, int largestPeriod);
     ~DeviceToJack() override;
 
     bool carriesToJack() const noexcept override { return true; }
 
 private:
+    DeviceStream& deviceStream() noexcept override { return stream; }
     void startOver() noexcept override { stream.startOver(); }
     void carry (float* const* ports, int numFrames) noexcept override;
     void makeUpFor (int missedFrames) noexcept override;

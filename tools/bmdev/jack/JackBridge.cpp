@@ -4,9 +4,12 @@
 #include "DeviceToJack.h"
 #include "JackToDevice.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <utility>
 
 namespace
@@ -47,7 +50,7 @@ std::unique_ptr<JackBridge> JackBridge::connect (const Options& options, juce::S
 
     std::unique_ptr<JackBridge> bridge (new JackBridge (client, server));
 
-    if (! bridge->registerPorts (options.deviceNames, error))
+    if (! bridge->registerPorts (options, error))
         return nullptr;
 
     return bridge;
@@ -57,10 +60,13 @@ JackBridge::JackBridge (jack_client_t* jackClient, const juce::String& serverNam
     : client (jackClient)
     , server (serverName)
     , rate ((double) jack_get_sample_rate (jackClient))
+    , currentPeriod ((int) jack_get_buffer_size (jackClient))
+    , periodOfLinks (currentPeriod.load())
     , stallWatch (rate)
 {
     jack_set_process_callback (client, processCallback, this);
     jack_set_xrun_callback (client, xrunCallback, this);
+    jack_set_buffer_size_callback (client, bufferSizeCallback, this);
     jack_on_info_shutdown (client, shutdownCallback, this);
 }
 
@@ -69,25 +75,39 @@ JackBridge::~JackBridge()
     if (active && ! serverGone())
         jack_deactivate (client);
 
+    leaveSilence();
+
     for (auto& link : deviceLinks)
         link->closeDevice();
 
     jack_client_close (client);
 }
 
-bool JackBridge::registerPorts (const juce::StringArray& deviceNames, juce::String& error)
+void JackBridge::leaveSilence()
 {
-    const auto deviceBufferSize = JackDeviceLink::deviceBufferSizeFor (rate, (int) jack_get_buffer_size (client));
+    // Every device written at once, so that stopping takes the time of one.
+    auto anyWritten = false;
+    for (auto& link : deviceLinks)
+        anyWritten = link->writeSilence() || anyWritten;
 
-    for (auto& name : deviceNames)
+    if (anyWritten)
+        std::this_thread::sleep_for (std::chrono::milliseconds (DeviceSession::clearingMs));
+}
+
+bool JackBridge::registerPorts (const Options& options, juce::String& error)
+{
+    const JackDeviceLink::Timing timing { rate, periodOfLinks, JackDeviceLink::deviceBufferSizeFor (rate, periodOfLinks),
+                                          options.fixedCushion };
+
+    for (auto& name : options.deviceNames)
     {
         const auto toJack = isToDevice (name);
         std::unique_ptr<JackDeviceLink> link;
 
         if (toJack)
-            link = std::make_unique<DeviceToJack> (name, rate, largestPeriod, deviceBufferSize);
+            link = std::make_unique<DeviceToJack> (name, timing, largestPeriod);
         else
-            link = std::make_unique<JackToDevice> (name, rate, largestPeriod, deviceBufferSize);
+            link = std::make_unique<JackToDevice> (name, timing, largestPeriod);
 
         LinkPorts entry { link.get(), {} };
 
@@ -108,6 +128,12 @@ bool JackBridge::registerPorts (const juce::StringArray& deviceNames, juce::Stri
         deviceLinks.push_back (std::move (link));
     }
 
+    // The ports that carry audio into JACK are filled first in every period, so that a link from
+    // one of them to one of the bridge's own playback ports carries it: PipeWire's JACK gives an
+    // input linked to its own client's output silence until that output's buffer was taken in
+    // the period, and jackd hands it the output's buffer as it stands.
+    std::stable_partition (linkPorts.begin(), linkPorts.end(),
+                           [] (const LinkPorts& entry) { return entry.link->carriesToJack(); });
     return true;
 }
 
@@ -126,8 +152,24 @@ bool JackBridge::activate (juce::String& error)
 
 void JackBridge::keepDevicesOpen()
 {
+    const auto newPeriod = period();
+    const auto periodMoved = newPeriod != periodOfLinks;
+    periodOfLinks = newPeriod;
+
+    const auto serverFailures = xruns() + stalls();
+    const auto serverFailed = serverFailures != serverFailuresSeen;
+    serverFailuresSeen = serverFailures;
+    const auto now = juce::Time::getMillisecondCounterHiRes() * 1.0e-3;
+
     for (auto& link : deviceLinks)
+    {
         link->keepDeviceOpen();
+
+        if (periodMoved)
+            link->periodChanged (newPeriod);
+
+        link->followMachine (serverFailed, now);
+    }
 }
 
 juce::String JackBridge::goneReason() const
@@ -162,6 +204,12 @@ int JackBridge::processCallback (jack_nframes_t numFrames, void* bridgePointer)
         entry.link->process (buffers, (int) numFrames, missedFrames);
     }
 
+    return 0;
+}
+
+int JackBridge::bufferSizeCallback (jack_nframes_t newPeriod, void* bridgePointer)
+{
+    static_cast<JackBridge*> (bridgePointer)->currentPeriod.store ((int) newPeriod, std::memory_order_relaxed);
     return 0;
 }
 

@@ -23,13 +23,14 @@ public:
         juce::String serverName; // empty: the default server (JACK_DEFAULT_SERVER, else "default")
         juce::String clientName = "bmdev";
         juce::StringArray deviceNames; // canonical names
+        int fixedCushion = 0;          // frames at the devices' rate; 0: each stream's follows the machine
     };
 
     // Connects to a running server (never starts one) and registers the ports; nothing on a
     // failure, which error then names.
     static std::unique_ptr<JackBridge> connect (const Options& options, juce::String& error);
 
-    ~JackBridge(); // leaves JACK, then closes the devices
+    ~JackBridge(); // leaves JACK, leaves silence in the devices it wrote, then closes them
 
     JackBridge (const JackBridge&) = delete;
     JackBridge& operator= (const JackBridge&) = delete;
@@ -37,7 +38,8 @@ public:
     // Starts JACK's calls; false with the server's refusal in error.
     bool activate (juce::String& error);
 
-    // Main thread, about every 100 ms: devices removed are closed, devices installed opened.
+    // Main thread, about every 100 ms: devices removed are closed, devices installed opened, and
+    // the streams' cushions follow what the machine needs.
     void keepDevicesOpen();
 
     // Set once the server shut the client down or went away.
@@ -47,7 +49,7 @@ public:
     juce::String clientName() const;
     juce::String serverName() const { return server; }
     double sampleRate() const noexcept { return rate; }
-    int period() const noexcept { return (int) jack_get_buffer_size (client); }
+    int period() const noexcept { return currentPeriod.load (std::memory_order_relaxed); }
     uint32_t xruns() const noexcept { return xrunCount.load (std::memory_order_relaxed); }
 
     // Times the server stalled and passed over periods (see JackStallWatch).
@@ -63,11 +65,13 @@ public:
 
 private:
     JackBridge (jack_client_t* client, const juce::String& serverName);
-    bool registerPorts (const juce::StringArray& deviceNames, juce::String& error);
+    bool registerPorts (const Options& options, juce::String& error);
+    void leaveSilence();
 
     static int processCallback (jack_nframes_t numFrames, void* bridge);
 
     static int xrunCallback (void* bridge);
+    static int bufferSizeCallback (jack_nframes_t newPeriod, void* bridge);
     static void shutdownCallback (jack_status_t, const char* reason, void* bridge);
 
     struct LinkPorts
@@ -82,6 +86,10 @@ private:
     std::vector<std::unique_ptr<JackDeviceLink>> deviceLinks;
     std::vector<LinkPorts> linkPorts; // fixed before activation, read by the process callback
     bool active = false;
+
+    std::atomic<int> currentPeriod;
+    int periodOfLinks;               // main thread: the period the links' cushions cover
+    uint32_t serverFailuresSeen = 0; // main thread: xruns and stalls, at the last look
 
     std::atomic<uint32_t> xrunCount { 0 };
     std::atomic<uint32_t> stallCount { 0 };

@@ -4,12 +4,57 @@
 #include "VirtualDevices.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
-JackDeviceLink::JackDeviceLink (const juce::String& deviceName, int deviceBufferSize)
+namespace
+{
+// What the resampler reads beyond the samples a cycle makes, rounded up.
+constexpr int resamplerReach = 8;
+} // namespace
+
+JackDeviceLink::JackDeviceLink (const juce::String& deviceName, const Timing& timing, double ringSampleRate)
     : name (deviceName)
-    , bufferSize (deviceBufferSize)
+    , jackRate (timing.jackRate)
+    , ringRate (ringSampleRate)
+    , bufferSize (timing.deviceBufferSize)
+    , cushion (cushionFloor (timing.period), (int) std::ceil (bufferSize * ringRate / VirtualDeviceFormat::sampleRate),
+               (int) std::lround (timing.fixedCushion * ringRate / VirtualDeviceFormat::sampleRate))
 {}
+
+int JackDeviceLink::cushionFloor (int period) const noexcept
+{
+    // One JACK period and one device cycle, in the ring's samples.
+    const auto seconds = period / jackRate + bufferSize / (double) VirtualDeviceFormat::sampleRate;
+    return (int) std::ceil (seconds * ringRate) + resamplerReach;
+}
+
+double JackDeviceLink::cushionMs() const noexcept
+{
+    return deviceStream().cushion() * 1000.0 / ringRate;
+}
+
+double JackDeviceLink::largestCushionMs() const noexcept
+{
+    return cushion.largest() * 1000.0 / ringRate;
+}
+
+void JackDeviceLink::followMachine (bool serverFailed, double nowSeconds)
+{
+    if (const auto move = cushion.update (deviceStream().shortSamples(), serverFailed, nowSeconds))
+        deviceStream().moveCushion (move);
+}
+
+void JackDeviceLink::periodChanged (int newPeriod)
+{
+    // A longer period needs more waiting at once: the stream primes again to it, one hole,
+    // rather than running short until its loop has filled the rings.
+    if (const auto move = cushion.setFloor (cushionFloor (newPeriod)))
+    {
+        deviceStream().moveCushion (move);
+        startOverRequest.raise();
+    }
+}
 
 JackDeviceLink::~JackDeviceLink() = default;
 
@@ -30,6 +75,15 @@ void JackDeviceLink::closeDevice()
 {
     deviceOpen = false;
     session.reset();
+}
+
+bool JackDeviceLink::writeSilence() noexcept
+{
+    if (session == nullptr || ! session->writesDevice() || session->hasFailed())
+        return false;
+
+    session->writeSilence();
+    return true;
 }
 
 void JackDeviceLink::openDevice()

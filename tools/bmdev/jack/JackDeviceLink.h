@@ -2,6 +2,8 @@
 
 #include "CrossThreadRequest.h"
 #include "DeviceSession.h"
+#include "DeviceStream.h"
+#include "StreamCushion.h"
 
 #include <juce_core/juce_core.h>
 
@@ -22,8 +24,17 @@ public:
         removed // was open, and is gone
     };
 
-    // deviceBufferSize: the device's cycle, one that VirtualDeviceFormat accepts.
-    JackDeviceLink (const juce::String& deviceName, int deviceBufferSize);
+    // The two sides' clocks and blocks.
+    struct Timing
+    {
+        double jackRate;
+        int period;           // JACK's, in frames at its rate
+        int deviceBufferSize; // the device's cycle, one that VirtualDeviceFormat accepts
+        int fixedCushion;     // frames at the devices' rate; 0: the cushion follows the machine
+    };
+
+    // ringRate: the rate of the samples the link's stream keeps in its rings.
+    JackDeviceLink (const juce::String& deviceName, const Timing& timing, double ringRate);
     virtual ~JackDeviceLink();
 
     JackDeviceLink (const JackDeviceLink&) = delete;
@@ -41,10 +52,29 @@ public:
     // Main thread: closes the device (before JACK stops calling).
     void closeDevice();
 
+    // Main thread, once JACK stopped calling: the device gets silence from now on, so that
+    // its readers do not hear the link's last audio again and again once it is closed. True
+    // when the link writes an open device, which then needs DeviceSession::clearingMs of it.
+    bool writeSilence() noexcept;
+
     State state() const noexcept { return currentState.load(); }
 
     // The drift loop's correction of the speed ratio, in parts per million.
     double correctionPpm() const noexcept { return correction.load() * 1.0e6; }
+
+    // Main thread: the audio the link keeps waiting between JACK and the device, now and at
+    // its largest, and how often it grew.
+    double cushionMs() const noexcept;
+    double largestCushionMs() const noexcept;
+    int cushionGrowths() const noexcept { return cushion.growths(); }
+
+    // Main thread, about every 100 ms: the cushion follows the stream's shortfalls (see
+    // StreamCushion); serverFailed: JACK's server failed to keep time since the last call.
+    void followMachine (bool serverFailed, double nowSeconds);
+
+    // Main thread: JACK's period changed; the cushion covers the new one, priming again when
+    // it had to grow.
+    void periodChanged (int newPeriod);
 
     // JACK's process thread: one period of the link's ports, one buffer per channel.
     // missedFrames: the frames JACK's clock passed over without calling, since the last period.
@@ -54,6 +84,13 @@ public:
     static int deviceBufferSizeFor (double jackRate, int jackPeriod) noexcept;
 
 protected:
+    // The stream that carries the link's audio.
+    virtual DeviceStream& deviceStream() noexcept = 0;
+    const DeviceStream& deviceStream() const noexcept { return const_cast<JackDeviceLink*> (this)->deviceStream(); }
+
+    // Preparation, once the stream is prepared: the stream primes to the cushion.
+    void startCushion() { deviceStream().setCushion (cushion.samples()); }
+
     // JACK's process thread: the stream starts afresh for a newly opened device.
     virtual void startOver() noexcept = 0;
 
@@ -75,8 +112,12 @@ private:
     void openDevice();
     void waitForJackToStartOver() const;
 
+    int cushionFloor (int period) const noexcept;
+
     const juce::String name;
+    const double jackRate, ringRate;
     const int bufferSize;
+    StreamCushion cushion;                  // main thread
     std::unique_ptr<DeviceSession> session; // main thread
     std::atomic<State> currentState { State::notInstalled };
     std::atomic<bool> deviceOpen { false }; // JACK's side carries audio only while it is

@@ -1,14 +1,15 @@
 #include "JackToDevice.h"
 
-JackToDevice::JackToDevice (const juce::String& deviceName, double jackRate, int largestPeriod, int deviceBufferSize)
-    : JackDeviceLink (deviceName, deviceBufferSize)
-    , jackToDeviceRatio (jackRate / VirtualDeviceFormat::sampleRate)
+JackToDevice::JackToDevice (const juce::String& deviceName, const Timing& timing, int largestPeriod)
+    : JackDeviceLink (deviceName, timing, timing.jackRate)
+    , jackToDeviceRatio (timing.jackRate / VirtualDeviceFormat::sampleRate)
 {
-    unityGain.reset (jackRate);
+    unityGain.reset (timing.jackRate);
     silence.setSize (VirtualDeviceFormat::numChannels, largestPeriod);
     silence.clear();
     stream.prepare (juce::jmax (largestPeriod, VirtualDeviceFormat::largestBufferSize), jackToDeviceRatio,
-                    VirtualDeviceFormat::sampleRate / jackRate);
+                    VirtualDeviceFormat::sampleRate / timing.jackRate);
+    startCushion();
 }
 
 JackToDevice::~JackToDevice()
@@ -32,7 +33,7 @@ void JackToDevice::carry (float* const* ports, int numFrames) noexcept
 void JackToDevice::makeUpFor (int missedFrames) noexcept
 {
     // Silence for what JACK did not play; a stall longer than the rings hold starts over.
-    if (missedFrames >= StreamRules::ringCapacity - (int) StreamRules::primingFreeSlots)
+    if (missedFrames >= StreamRules::ringCapacity - stream.cushion())
     {
         startOver();
         return;

@@ -10,12 +10,13 @@ class JackToDevice final : public JackDeviceLink
 {
 public:
     // largestPeriod: the longest JACK period carried; a longer one is not sent.
-    JackToDevice (const juce::String& deviceName, double jackRate, int largestPeriod, int deviceBufferSize);
+    JackToDevice (const juce::String& deviceName, const Timing& timing, int largestPeriod);
     ~JackToDevice() override;
 
     bool carriesToJack() const noexcept override { return false; }
 
 private:
+    DeviceStream& deviceStream() noexcept override { return stream; }
     void startOver() noexcept override;
     void carry (float* const* ports, int numFrames) noexcept override;
     void makeUpFor (int missedFrames) noexcept override;
