@@ -6,10 +6,12 @@
 #include "StaleAudio.h"
 
 #include "DeviceNaming.h"
+#include "DeviceSession.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -75,7 +77,7 @@ TEST_F (JackCommandTest, ShowsEveryDeviceAsTwoPortsAndAsAClientOfTheDevice)
     EXPECT_TRUE (jack->output().contains ("\"studio:To BM Talkback 1\"")) << jack->output();
 }
 
-TEST_F (JackCommandTest, ServerGoneEndsItWithAClearMessage)
+TEST_F (JackCommandTest, ServerGoneIsSaidAndWaitedFor)
 {
     auto jack = startInBackground ({ "jack", "--server", server->name() });
     {
@@ -85,8 +87,59 @@ TEST_F (JackCommandTest, ServerGoneEndsItWithAClearMessage)
 
     server->stop();
 
-    EXPECT_EQ (jack->waitForExit (10000), 1);
-    EXPECT_TRUE (jack->errors().contains ("the JACK server \"" + server->name() + "\" went away")) << jack->errors();
+    EXPECT_TRUE (waitFor ([&] { return jack->errors().contains ("the JACK server \"" + server->name() + "\" went away"); }))
+        << jack->errors();
+    EXPECT_TRUE (jack->errors().contains ("Waiting for it to come back")) << jack->errors();
+    EXPECT_EQ (jack->waitForExit (500), -1) << "it waits for the server";
+
+    jack->interrupt();
+    EXPECT_EQ (jack->waitForExit (10000), 0) << jack->errors();
+}
+
+// A server that comes back under its name gets the bridge back, with the links its ports had:
+// here the talkback loop, from what the host sends back into the host.
+TEST_F (JackCommandTest, ComesBackWithItsLinksWhenItsServerRestarts)
+{
+    auto jack = startInBackground ({ "jack", "--server", server->name() });
+    {
+        JackProbe probe (server->name(), 1000.0, 0.5f, 1.0);
+        ASSERT_TRUE (waitForPorts (probe, "^bmdev:", 8));
+    }
+
+    // The host's talkback sends a tone throughout.
+    double phase = 0.0;
+    TestClient tone ([&phase] (const float* const*, int, float* const* outputs, int numOutputs, int frames) {
+        for (int i = 0; i < frames && numOutputs > 0; ++i, phase += 2.0 * juce::MathConstants<double>::pi * 1000.0 / 48000.0)
+            outputs[0][i] = 0.5f * (float) std::sin (phase);
+    });
+    auto host = openDevice (DeviceNaming::toBmTalkback, {}, 256, 0b01);
+    ASSERT_NE (host, nullptr);
+    host->start (&tone);
+
+    ASSERT_TRUE (waitFor ([] { return VirtualDevices::clientsOf (DeviceNaming::fromBmTalkback).size() == 1; }));
+    ChildProgram connect (
+        { JackServer::findProgram ("jack_connect"), "-s", server->name(), "bmdev:To BM Talkback 1", "bmdev:From BM Talkback 1" },
+        {}, folder);
+    ASSERT_EQ (connect.waitForExit(), 0) << connect.errors();
+    ASSERT_TRUE (waitFor ([] {
+        return StaleAudio::peakHeard (DeviceNaming::fromBmTalkback, std::chrono::milliseconds (100)) > 0.4f;
+    })) << "the loop carries before the restart";
+
+    const auto name = server->name();
+    server.reset();
+    ASSERT_TRUE (waitFor ([&] { return jack->errors().contains ("went away"); })) << jack->errors();
+
+    server = std::make_unique<JackServer> (48000.0, 256, name);
+    ASSERT_TRUE (server->failure().isEmpty()) << server->failure();
+
+    EXPECT_TRUE (waitFor ([&] { return jack->output().contains ("is back"); })) << jack->output() << jack->errors();
+    EXPECT_TRUE (waitFor ([] {
+        return StaleAudio::peakHeard (DeviceNaming::fromBmTalkback, std::chrono::milliseconds (100)) > 0.4f;
+    })) << "the loop carries again";
+
+    host->stop();
+    jack->interrupt();
+    EXPECT_EQ (jack->waitForExit (10000), 0) << jack->errors();
 }
 
 // However it stops, bmdev jack leaves silence in the devices it wrote, and not its last audio
@@ -138,9 +191,21 @@ TEST_P (JackCommandStopping, LeavesSilenceInTheDevicesItWrote)
     else if (way == WayOfStopping::politeKill)
         jack->terminate();
     else
+    {
+        // It waits for the server to come back, its devices silent meanwhile.
         server->stop();
+        ASSERT_TRUE (waitFor ([&] { return jack->errors().contains ("went away"); })) << jack->errors();
+        std::this_thread::sleep_for (std::chrono::milliseconds (DeviceSession::clearingMs));
+    }
 
-    EXPECT_EQ (jack->waitForExit (10000), way == WayOfStopping::serverGone ? 1 : 0) << jack->errors();
+    if (way == WayOfStopping::serverGone)
+    {
+        for (auto& device : written)
+            EXPECT_EQ (StaleAudio::peakHeard (device, std::chrono::milliseconds (500)), 0.0f) << device << ", while waiting";
+        jack->interrupt();
+    }
+
+    EXPECT_EQ (jack->waitForExit (10000), 0) << jack->errors();
 
     for (auto& device : written)
         EXPECT_EQ (StaleAudio::peakHeard (device, std::chrono::milliseconds (500)), 0.0f) << device;

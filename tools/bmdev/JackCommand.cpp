@@ -1,12 +1,15 @@
 #include "CommandSupport.h"
 #include "Commands.h"
 #include "JackBridge.h"
+#include "PortLinks.h"
 #include "StatusLine.h"
 #include "StopRequest.h"
 
 #include "VirtualDevices.h"
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 namespace
 {
@@ -64,6 +67,51 @@ void describePorts (const JackBridge& bridge)
 
     std::cout << "Ctrl-C stops." << std::endl;
 }
+
+void runUntilStoppedOrGone (JackBridge& bridge, PortLinks& links)
+{
+    StatusLine status;
+    StopRequest::runUntilStopped ([&] {
+        if (bridge.serverGone())
+            return false;
+
+        bridge.keepDevicesOpen();
+        links.follow (bridge);
+        status.show (statusText (bridge));
+        return true;
+    });
+}
+
+void dropJackMessage (const char*) {}
+
+void printJackMessage (const char* message)
+{
+    std::cerr << message << std::endl;
+}
+
+// Tries the server again after longer and longer pauses, up to a few seconds, until it takes the
+// client; nothing once a stop is asked for. libjack's complaints about each try are left out.
+std::unique_ptr<JackBridge> reconnect (const JackBridge::Options& options)
+{
+    constexpr int firstPauseMs = 250, longestPauseMs = 4000, stepMs = 50;
+    jack_set_error_function (dropJackMessage);
+    const juce::ScopeGuard speakAgain { [] { jack_set_error_function (printJackMessage); } };
+
+    for (auto pauseMs = firstPauseMs;; pauseMs = std::min (2 * pauseMs, longestPauseMs))
+    {
+        for (auto waitedMs = 0; waitedMs < pauseMs; waitedMs += stepMs)
+        {
+            if (StopRequest::requested())
+                return nullptr;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (stepMs));
+        }
+
+        juce::String error;
+        if (auto bridge = JackBridge::connect (options, error); bridge != nullptr && bridge->activate (error))
+            return bridge;
+    }
+}
 } // namespace
 
 int jackCommand (const juce::StringArray& commandArguments)
@@ -106,25 +154,28 @@ int jackCommand (const juce::StringArray& commandArguments)
         return failure (error);
 
     describePorts (*bridge);
+    PortLinks links;
 
+    for (;;)
     {
-        StatusLine status;
-        StopRequest::runUntilStopped ([&] {
-            if (bridge->serverGone())
-                return false;
+        runUntilStoppedOrGone (*bridge, links);
 
-            bridge->keepDevicesOpen();
-            status.show (statusText (*bridge));
-            return true;
-        });
-    }
+        if (! bridge->serverGone())
+            return exitSuccess;
 
-    if (bridge->serverGone())
-    {
         const auto reason = bridge->goneReason();
-        return failure ("the JACK server \"" + bridge->serverName() + "\" went away"
-                        + (reason.isNotEmpty() ? ": " + reason : juce::String()) + ".");
-    }
+        std::cerr << "bmdev: the JACK server \"" << bridge->serverName() << "\" went away"
+                  << (reason.isNotEmpty() ? ": " + reason : juce::String()) << ". Waiting for it to come back (Ctrl-C stops)."
+                  << std::endl;
 
-    return exitSuccess;
+        bridge.reset(); // silence in the devices meanwhile
+        bridge = reconnect (options);
+
+        if (bridge == nullptr)
+            return exitSuccess;
+
+        std::cout << "JACK server \"" << bridge->serverName() << "\" is back: the ports and their links are restored."
+                  << std::endl;
+        links.bridgeReplaced();
+    }
 }

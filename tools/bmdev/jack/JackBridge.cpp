@@ -5,6 +5,7 @@
 #include "JackToDevice.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -185,6 +186,43 @@ juce::String JackBridge::clientName() const
 juce::String JackBridge::portName (const JackDeviceLink& link, int channel) const
 {
     return clientName() + ":" + link.deviceName() + " " + juce::String (channel + 1);
+}
+
+std::vector<std::pair<juce::String, juce::String>> JackBridge::portConnections() const
+{
+    std::vector<std::pair<juce::String, juce::String>> connections;
+
+    for (const auto& entry : linkPorts)
+    {
+        for (auto* port : entry.ports)
+        {
+            const auto own = juce::String::fromUTF8 (jack_port_name (port));
+            const auto isOutput = (jack_port_flags (port) & JackPortIsOutput) != 0;
+
+            if (auto** peers = jack_port_get_all_connections (client, port))
+            {
+                for (auto** peer = peers; *peer != nullptr; ++peer)
+                {
+                    const auto other = juce::String::fromUTF8 (*peer);
+                    auto link = isOutput ? std::pair { own, other } : std::pair { other, own };
+
+                    // A link between two of the bridge's own ports shows at both.
+                    if (std::find (connections.begin(), connections.end(), link) == connections.end())
+                        connections.push_back (std::move (link));
+                }
+
+                jack_free (peers);
+            }
+        }
+    }
+
+    return connections;
+}
+
+bool JackBridge::connectPorts (const juce::String& source, const juce::String& destination)
+{
+    const auto result = jack_connect (client, source.toRawUTF8(), destination.toRawUTF8());
+    return result == 0 || result == EEXIST;
 }
 
 int JackBridge::processCallback (jack_nframes_t numFrames, void* bridgePointer)

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The companion's devices as ports of a JACK client: the "To" devices' audio enters JACK on
@@ -59,6 +60,13 @@ public:
 
     // "<client>:<device> <channel>", as jack_connect takes it.
     juce::String portName (const JackDeviceLink& link, int channel) const;
+
+    // Main thread: every link between one of the bridge's ports and another port, as (source,
+    // destination) full names, each once.
+    std::vector<std::pair<juce::String, juce::String>> portConnections() const;
+
+    // Main thread: links the two ports; true when they are linked (already, or now).
+    bool connectPorts (const juce::String& source, const juce::String& destination);
 
     // The longest period the bridge carries; JACK allows no longer one.
     static constexpr int largestPeriod = 8192;
