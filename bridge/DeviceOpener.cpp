@@ -64,19 +64,7 @@ void DeviceOpener::closeNow()
 
 void DeviceOpener::stop()
 {
-    // A tick runs on the message thread between two messages; stopped while the message
-    // manager is held, none is half way through.
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (isTimerRunning() && messageManager != nullptr && ! messageManager->currentThreadHasLockedMessageManager())
-    {
-        const juce::MessageManagerLock holdMessages;
-        stopTimer();
-    }
-    else
-    {
-        stopTimer();
-    }
+    stopTimerBetweenMessages (*this);
 
     const juce::ScopedLock hold (lock);
     stopped = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CallbackTimer.h"
 #include "CrossThreadRequest.h"
 #include "DeviceLink.h"
 

@@ -14,9 +14,9 @@ std::atomic<float>* parameterOrNull (juce::AudioProcessorValueTreeState& paramet
 }
 } // namespace
 
-BridgeEngine::BridgeEngine (const PluginSettings& settings, InstanceCounter& instanceCounter,
+BridgeEngine::BridgeEngine (const PluginSettings& settings, WorkingInstanceRule& workingInstances,
                             juce::AudioProcessorValueTreeState::ParameterLayout layout, Parts partsToDrive)
-    : BridgeProcessor (settings, instanceCounter, std::move (layout))
+    : BridgeProcessor (settings, workingInstances, std::move (layout))
     , autoMuteParam (parameters.getRawParameterValue (ParameterIds::autoMute))
     , bypassParam (parameters.getRawParameterValue (ParameterIds::bypass))
     , incompatibleBlocks (settings.incompatibleBlocks)
@@ -25,21 +25,68 @@ BridgeEngine::BridgeEngine (const PluginSettings& settings, InstanceCounter& ins
                        parameterOrNull (parameters, parts.trims[1].parameterId) }
 {}
 
-void BridgeEngine::driveStreams (DeviceStream* toDevice, DeviceStream* fromDevice) noexcept
+void BridgeEngine::driveStreams (DeviceStream* toDevice, DeviceStream* fromDevice)
 {
     toDeviceStream = toDevice;
     fromDeviceStream = fromDevice;
+
+    if (! onlyInstance)
+        turnLook.startTimer (turnLookMilliseconds);
+}
+
+void BridgeEngine::tearDown()
+{
+    stopTimerBetweenMessages (turnLook);
+    const std::lock_guard<std::mutex> hold (preparationLock);
+    BridgeProcessor::tearDown();
 }
 
 //==============================================================================
 void BridgeEngine::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    if (! onlyInstance)
+    const std::lock_guard<std::mutex> hold (preparationLock);
+    preparedSampleRate = sampleRate;
+    preparedBlockSize = samplesPerBlock;
+
+    if (! onlyInstance && ! place.tryToTakeClaim())
     {
         statusMessage.set (oneInstanceMessage());
         return;
     }
 
+    prepareWorking (sampleRate, samplesPerBlock);
+
+    // The audio thread reads nothing of the preparation before it sees this.
+    onlyInstance = true;
+}
+
+void BridgeEngine::lookForTurn()
+{
+    const std::lock_guard<std::mutex> hold (preparationLock);
+
+    if (onlyInstance || place.hasLeft())
+    {
+        turnLook.stopTimer();
+        return;
+    }
+
+    if (! place.tryToTakeClaim())
+        return;
+
+    turnLook.stopTimer();
+
+    // An instance the host has not prepared yet opens its device at its preparation, as a
+    // first instance does.
+    if (preparedSampleRate > 0.0)
+        prepareWorking (preparedSampleRate, preparedBlockSize);
+    else
+        statusMessage.set ({});
+
+    onlyInstance = true;
+}
+
+void BridgeEngine::prepareWorking (double sampleRate, int samplesPerBlock)
+{
     for (size_t t = 0; t < parts.trims.size(); ++t)
     {
         if (auto* trim = parts.trims[t].smoothed)
@@ -75,8 +122,13 @@ void BridgeEngine::setHostRate (double sampleRate) noexcept
     deviceToHostRatio = deviceSampleRate / sampleRate;
 }
 
+// A host may call this on its audio thread. A waiting instance's streams are the takeover's
+// until it works.
 void BridgeEngine::reset()
 {
+    if (! onlyInstance)
+        return;
+
     for (auto* stream : streams())
     {
         if (stream != nullptr)

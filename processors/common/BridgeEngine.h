@@ -3,11 +3,13 @@
 #include "AutoMuteRule.h"
 #include "BallisticFollower.h"
 #include "BridgeProcessor.h"
+#include "CallbackTimer.h"
 #include "DeviceStream.h"
 #include "TrimSmoother.h"
 
 #include <array>
 #include <atomic>
+#include <mutex>
 
 // How audio flows in every plug-in of the suite, by its settings: the preparation, the host's
 // rate, the reset, the device's cycles and the first steps of a block. The device itself is
@@ -31,12 +33,14 @@ public:
         std::array<BallisticFollower*, 2> levelFollowers {};
     };
 
-    BridgeEngine (const PluginSettings& settings, InstanceCounter& instanceCounter,
+    BridgeEngine (const PluginSettings& settings, WorkingInstanceRule& workingInstances,
                   juce::AudioProcessorValueTreeState::ParameterLayout layout, Parts parts);
 
     using BridgeProcessor::processBlock;
     using BridgeProcessor::processBlockBypassed;
 
+    // An instance that waits for another to go remembers what the host prepared it for, and
+    // prepares for it when its turn comes.
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
     void reset() override;
@@ -66,8 +70,13 @@ protected:
     virtual void carryBlock (juce::AudioBuffer<float>& buffer) = 0;
 
     // The directions the plug-in carries, from its constructor on, once they exist; a
-    // direction it does not carry is nullptr.
-    void driveStreams (DeviceStream* toDevice, DeviceStream* fromDevice) noexcept;
+    // direction it does not carry is nullptr. The last step of the plug-in's construction: from
+    // here on an instance that waits may take over.
+    void driveStreams (DeviceStream* toDevice, DeviceStream* fromDevice);
+
+    // First step of every processor's destructor: no takeover starts any more, then the
+    // processor's own tearing down.
+    void tearDown();
 
     bool bypassIsOn() const noexcept;
     AutoMuteRule::Verdict judgeAutoMute();
@@ -87,6 +96,14 @@ private:
     }
 
     void setHostRate (double sampleRate) noexcept;
+
+    // Everything a working instance's preparation does, the device's opening through the
+    // opener included; with the preparation lock held.
+    void prepareWorking (double sampleRate, int samplesPerBlock);
+
+    // On the message thread, ten times a second while this instance waits: when its turn came,
+    // it prepares as the host last asked, and works.
+    void lookForTurn();
 
     // While the host announces a block size the drivers do not take, a plug-in that leaves
     // such blocks alone: its directions stop delivering. True when the block must pass untouched.
@@ -112,6 +129,13 @@ private:
     DeviceStream* fromDeviceStream = nullptr;
 
     double hostSampleRate = VirtualDeviceFormat::sampleRate;
+
+    // Preparation and takeover come from different threads; neither runs on the audio thread.
+    std::mutex preparationLock;
+    double preparedSampleRate = 0.0; // 0 until the host prepared this instance
+    int preparedBlockSize = 0;
+    static constexpr int turnLookMilliseconds = 100;
+    CallbackTimer turnLook { [this] { lookForTurn(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BridgeEngine)
 };

@@ -21,7 +21,7 @@ DeviceOpener::Settings openerSettingsOf (const PluginSettings& settings)
 }
 } // namespace
 
-BridgeProcessor::BridgeProcessor (const PluginSettings& settings, InstanceCounter& counterToUse,
+BridgeProcessor::BridgeProcessor (const PluginSettings& settings, WorkingInstanceRule& rule,
                                   juce::AudioProcessorValueTreeState::ParameterLayout layout)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::canonicalChannelSet (settings.channels), true)
@@ -29,13 +29,13 @@ BridgeProcessor::BridgeProcessor (const PluginSettings& settings, InstanceCounte
     , DeviceLink (deviceLinkOf (settings), *this)
     , parameters (*this, nullptr, settings.stateIdentifier, std::move (layout))
     , deviceOpener (*this, openerSettingsOf (settings))
+    , place (rule)
     , name (settings.name)
     , busChannels (juce::AudioChannelSet::canonicalChannelSet (settings.channels))
-    , counter (counterToUse)
     , flusherFolder (settings.flusherFolder)
     , flusherProgram (settings.flusherProgram)
 {
-    onlyInstance = counter.acquire();
+    onlyInstance = place.holdsClaim();
 }
 
 BridgeProcessor::~BridgeProcessor()
@@ -48,8 +48,8 @@ void BridgeProcessor::tearDown()
 {
     tornDown = true;
     deviceOpener.stop();
-    counter.release();
     deviceOpener.closeNow();
+    place.leave();
 
     // An instance whose device never opened left no audio behind to flush: a host's throwaway
     // instance, or the build reading the plug-in's description, starts no flusher.

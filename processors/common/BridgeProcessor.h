@@ -2,22 +2,22 @@
 
 #include "DeviceLink.h"
 #include "DeviceOpener.h"
-#include "InstanceCounter.h"
 #include "ParameterIds.h"
 #include "PluginSettings.h"
+#include "WorkingInstanceRule.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // What every plug-in of the suite shares apart from its audio path: its identity towards
 // the host (name, one unnamed program, the bus layout it accepts, saved parameters), its
-// link to the companion's device, and the rule that only the first live instance of a
-// plug-in type in the process does any work.
+// link to the companion's device, and its place in the rule that one live instance of a
+// plug-in in the process does the work.
 class BridgeProcessor : public juce::AudioProcessor, public juce::AudioIODeviceCallback, public DeviceLink
 {
 public:
-    // counter: the live instances of this plug-in type.
-    BridgeProcessor (const PluginSettings& settings, InstanceCounter& counter,
+    // rule: the line of this plug-in's live instances in this library.
+    BridgeProcessor (const PluginSettings& settings, WorkingInstanceRule& rule,
                      juce::AudioProcessorValueTreeState::ParameterLayout layout);
     ~BridgeProcessor() override;
 
@@ -43,27 +43,29 @@ public:
     void audioDeviceStopped() override {}
     void audioDeviceError (const juce::String& errorMessage) override;
 
-    // What a processor that is not the only instance of its type shows.
+    // What a processor that waits for another instance of its plug-in to go shows.
     juce::String oneInstanceMessage() const;
 
     juce::AudioProcessorValueTreeState parameters;
 
-    // Decided once, at construction: no other instance of this type was alive.
-    std::atomic<bool> onlyInstance { true };
+    // This instance does the work: set at construction when no other instance of the plug-in
+    // did, or once it took over from one that went. Never cleared.
+    std::atomic<bool> onlyInstance { false };
 
     // Every opening, retry, new buffer size and closing of the device, off the audio thread.
     DeviceOpener deviceOpener;
 
 protected:
-    // First step of every processor's destructor, before anything the device callback
-    // uses is released: stops the opener's ticks, counts the instance out, closes the
-    // device, starts the flusher when the device was ever open.
+    // Before anything the device callback uses is released: stops the opener's ticks, closes
+    // the device, then leaves the line (the next instance may take over), and starts the
+    // flusher when the device was ever open.
     void tearDown();
+
+    WorkingInstanceRule::Place place;
 
 private:
     const juce::String name;
     const juce::AudioChannelSet busChannels; // of the main input and output bus
-    InstanceCounter& counter;
     const juce::String flusherFolder;
     const juce::String flusherProgram; // empty for none
     bool tornDown = false;

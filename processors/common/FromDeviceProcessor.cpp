@@ -1,8 +1,8 @@
 #include "FromDeviceProcessor.h"
 
 template <size_t numChannels>
-FromDeviceProcessor<numChannels>::FromDeviceProcessor (const PluginSettings& settings, InstanceCounter& instanceCounter)
-    : SingleDirectionProcessor (settings, instanceCounter)
+FromDeviceProcessor<numChannels>::FromDeviceProcessor (const PluginSettings& settings, WorkingInstanceRule& workingInstances)
+    : SingleDirectionProcessor (settings, workingInstances)
 {
     driveStreams (nullptr, &fromDevice);
 }

@@ -12,7 +12,7 @@ public:
     FromDeviceStream<numChannels> fromDevice;
 
 protected:
-    FromDeviceProcessor (const PluginSettings& settings, InstanceCounter& instanceCounter);
+    FromDeviceProcessor (const PluginSettings& settings, WorkingInstanceRule& workingInstances);
 
 private:
     void carryBlock (juce::AudioBuffer<float>& buffer) override;

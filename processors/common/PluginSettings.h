@@ -29,6 +29,7 @@ struct PluginSettings
     };
 
     const char* name = "";            // product name, also the host-visible name
+    const char* code = "";            // four-character plug-in code, the same in every format
     const char* stateIdentifier = ""; // root of the parameter tree and of the saved XML
     int channels = 0;                 // of the main input and output bus
     const char* toDevice = "";        // where the host's audio goes; empty: nowhere

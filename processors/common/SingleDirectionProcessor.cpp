@@ -4,8 +4,8 @@
 #include "LevelMeasurement.h"
 #include "ParameterLayouts.h"
 
-SingleDirectionProcessor::SingleDirectionProcessor (const PluginSettings& settings, InstanceCounter& instanceCounter)
-    : BridgeEngine (settings, instanceCounter, ParameterLayouts::createTrimAndToggleLayout (settings.toggle),
+SingleDirectionProcessor::SingleDirectionProcessor (const PluginSettings& settings, WorkingInstanceRule& workingInstances)
+    : BridgeEngine (settings, workingInstances, ParameterLayouts::createTrimAndToggleLayout (settings.toggle),
                     { { Trim { ParameterIds::trim, &trimSmoothed }, Trim {} }, { &firstLevelFollower, &secondLevelFollower } })
     , firstLevelDb (BridgeLevels::startDb)
     , secondLevelDb (BridgeLevels::startDb)

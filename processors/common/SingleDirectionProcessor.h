@@ -18,7 +18,7 @@ public:
     std::atomic<double> secondLevelDb; // stereo plug-ins only
 
 protected:
-    SingleDirectionProcessor (const PluginSettings& settings, InstanceCounter& instanceCounter);
+    SingleDirectionProcessor (const PluginSettings& settings, WorkingInstanceRule& workingInstances);
 
     // Every channel carried, in order: first, then second.
     void measureLevels (const float* const* channels, int numSamples) noexcept;

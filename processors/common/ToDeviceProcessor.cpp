@@ -3,8 +3,8 @@
 #include "BridgeLevels.h"
 
 template <size_t numChannels>
-ToDeviceProcessor<numChannels>::ToDeviceProcessor (const PluginSettings& settings, InstanceCounter& instanceCounter)
-    : SingleDirectionProcessor (settings, instanceCounter)
+ToDeviceProcessor<numChannels>::ToDeviceProcessor (const PluginSettings& settings, WorkingInstanceRule& workingInstances)
+    : SingleDirectionProcessor (settings, workingInstances)
 {
     driveStreams (&toDevice, nullptr);
 }

@@ -12,7 +12,7 @@ public:
     ToDeviceStream<numChannels> toDevice;
 
 protected:
-    ToDeviceProcessor (const PluginSettings& settings, InstanceCounter& instanceCounter);
+    ToDeviceProcessor (const PluginSettings& settings, WorkingInstanceRule& workingInstances);
 
 private:
     void carryBlock (juce::AudioBuffer<float>& buffer) override;

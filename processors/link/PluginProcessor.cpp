@@ -5,12 +5,13 @@ namespace
 {
 // Each plug-in compiles its own: the Receive, Talkback Send and Talkback Receive instances
 // are counted apart.
-InstanceCounter linkCounter;
+// This plug-in's live instances in this library, of which one works.
+WorkingInstanceRule workingInstances { thisPlugin.code };
 
 static_assert (thisPlugin.sendsToDevice() != thisPlugin.takesFromDevice(), "a link carries audio one way");
 } // namespace
 
-BrindlemoorLinkAudioProcessor::BrindlemoorLinkAudioProcessor() : LinkDirectionProcessor (thisPlugin, linkCounter) {}
+BrindlemoorLinkAudioProcessor::BrindlemoorLinkAudioProcessor() : LinkDirectionProcessor (thisPlugin, workingInstances) {}
 
 BrindlemoorLinkAudioProcessor::~BrindlemoorLinkAudioProcessor()
 {

@@ -5,13 +5,14 @@
 
 namespace
 {
-InstanceCounter sendCounter;
+// This plug-in's live instances in this library, of which one works.
+WorkingInstanceRule workingInstances { thisPlugin.code };
 
 static_assert (thisPlugin.sendsToDevice() && ! thisPlugin.takesFromDevice() && thisPlugin.channels == 2,
                "the send carries two channels to its device");
 } // namespace
 
-BrindlemoorSendAudioProcessor::BrindlemoorSendAudioProcessor() : ToDeviceProcessor (thisPlugin, sendCounter) {}
+BrindlemoorSendAudioProcessor::BrindlemoorSendAudioProcessor() : ToDeviceProcessor (thisPlugin, workingInstances) {}
 
 BrindlemoorSendAudioProcessor::~BrindlemoorSendAudioProcessor()
 {

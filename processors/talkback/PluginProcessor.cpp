@@ -8,7 +8,8 @@
 
 namespace
 {
-InstanceCounter tbCounter;
+// This plug-in's live instances in this library, of which one works.
+WorkingInstanceRule workingInstances { thisPlugin.code };
 
 static_assert (thisPlugin.sendsToDevice() && thisPlugin.takesFromDevice() && thisPlugin.channels == 1,
                "the talkback carries one channel each way");
@@ -16,7 +17,7 @@ static_assert (thisPlugin.toggle == ParameterLayouts::Toggle::autoMute, "the tal
 } // namespace
 
 BrindlemoorTalkbackAudioProcessor::BrindlemoorTalkbackAudioProcessor()
-    : BridgeEngine (thisPlugin, tbCounter, ParameterLayouts::createTalkbackLayout(),
+    : BridgeEngine (thisPlugin, workingInstances, ParameterLayouts::createTalkbackLayout(),
                     { { Trim { ParameterIds::inTrim, &inTrimSmoothed }, Trim { ParameterIds::outTrim, &outTrimSmoothed } },
                       { &toDeviceFollower, &fromDeviceFollower } })
     , inTrimParam (parameters.getRawParameterValue (ParameterIds::inTrim))

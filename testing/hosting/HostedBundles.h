@@ -52,6 +52,18 @@ private:
     std::unique_ptr<juce::LV2PluginFormat> lv2;
 };
 
+// The framework's GUI layer and message thread for a test program that hosts bundles without a
+// GUI entry point of its own.
+class JuceHost : public testing::Environment
+{
+public:
+    void SetUp() override { framework = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { framework.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
+};
+
 // For the test program's life, its home is a private folder whose ~/.lv2 holds the build's
 // bundles only: bundles a user installed never stand in for the ones under test.
 class PrivateLv2Home : public testing::Environment

@@ -3,7 +3,6 @@
 #include "CrossThreadRequest.h"
 #include "FlusherLaunch.h"
 #include "FromDeviceStream.h"
-#include "InstanceCounter.h"
 #include "LockstepResamplers.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
@@ -152,44 +151,6 @@ TEST (BridgeLevels, ConversionsAreExactlyTheDecibelFormulasAtEveryEdge)
 
     for (auto level = 1e-6f; level < 4.0f; level *= 1.01f)
         EXPECT_EQ (BridgeLevels::gainToDb (level), dbOf (level)) << level;
-}
-
-//==============================================================================
-TEST (InstanceCounter, FirstAliveIsTheOnlyOneAndTheCountNeverGoesNegative)
-{
-    InstanceCounter counter;
-    EXPECT_TRUE (counter.acquire());
-    EXPECT_FALSE (counter.acquire());
-    counter.release();
-    EXPECT_FALSE (counter.acquire()) << "one instance is still alive";
-    counter.release();
-    counter.release();
-    EXPECT_EQ (counter.live(), 0);
-    counter.release();
-    EXPECT_EQ (counter.live(), 0);
-    EXPECT_TRUE (counter.acquire());
-}
-
-TEST (InstanceCounter, ManyThreadsCreatingAtOnceGetExactlyOneOnlyInstanceStress)
-{
-    for (auto round = 0; round < 50; ++round)
-    {
-        InstanceCounter counter;
-        std::atomic<int> firsts { 0 };
-        std::vector<std::thread> threads;
-        for (auto t = 0; t < 8; ++t)
-            threads.emplace_back ([&] {
-                if (counter.acquire())
-                    ++firsts;
-                counter.release();
-                counter.release();
-            });
-        for (auto& t : threads)
-            t.join();
-
-        EXPECT_GE (firsts.load(), 1);
-        EXPECT_EQ (counter.live(), 0);
-    }
 }
 
 //==============================================================================

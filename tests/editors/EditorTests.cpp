@@ -584,6 +584,25 @@ TEST_F (PluginEditor, ASecondInstanceShowsTheAnotherInstancePanelWithItsNameAndT
     EXPECT_FALSE (controls.instancePanel->isVisible());
 }
 
+// The waiting instance looks for its turn on the message thread: once the working one is gone,
+// its panel goes away without a preparation.
+TEST_F (PluginEditor, TheSecondInstancesPanelGoesOnceTheFirstIsGone)
+{
+    auto second = createPluginInstance<Processor>();
+    const auto secondEditor = createEditorFor (*second);
+    const EditorControls secondControls { *secondEditor };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return secondControls.instancePanel->isVisible(); }, 2000));
+    pumpMessagesFor (300);
+    ASSERT_FALSE (second->onlyInstance) << "the first still works";
+
+    editor.reset();
+    processor.reset();
+    const auto gone = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return second->onlyInstance && ! secondControls.instancePanel->isVisible(); }, 2000));
+    RecordProperty ("takeoverMilliseconds", (int) (juce::Time::getMillisecondCounterHiRes() - gone));
+    EXPECT_FALSE (secondControls.statusPanel->isVisible());
+}
+
 TEST_F (PluginEditor, DraggingATrimKnobMovesItsSmootherTargetAndNoOther)
 {
     for (size_t moved = 0; moved < controls.knobs.size(); ++moved)

@@ -67,16 +67,6 @@ const std::vector<HostedPlugin>& hostedPlugins()
     return plugins;
 }
 
-class JuceHost : public testing::Environment
-{
-public:
-    void SetUp() override { framework = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { framework.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
-};
-
 const auto* const juceHost = testing::AddGlobalTestEnvironment (new JuceHost);
 const auto* const lv2Home = testing::AddGlobalTestEnvironment (new PrivateLv2Home);
 

@@ -513,10 +513,6 @@ TEST_P (Torture, InputGainSetBetweenBlocksReachesTheDevice)
         name == "Brindlemoor Talkback" || name == "Brindlemoor Send" || name == "Brindlemoor Talkback Send";
     if (! devicesInstalled() || ! sendsToDevice)
         GTEST_SKIP() << "sends nothing to an installed device";
-    // JUCE's LV2 host builds a new instance at every prepareToPlay before it destroys the old
-    // one: by the one-instance rule the new one is a duplicate for good, and sends nothing.
-    if (bundle().format == BundleFormat::lv2)
-        GTEST_SKIP() << "JUCE's LV2 host makes the prepared instance a duplicate; the VST3 twin runs this";
 
     const auto instance = load (48000.0, 512);
     ASSERT_NE (instance, nullptr);

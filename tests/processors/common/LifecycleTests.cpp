@@ -1,5 +1,6 @@
-// Construction and destruction of each plug-in: one working instance per plug-in type, its
-// own message, its own flusher (or none), and when it opens its device.
+// Construction and destruction of each plug-in: one working instance per plug-in, the oldest
+// remaining one once the working one goes, its own message, its own flusher (or none), and
+// when it opens its device.
 
 #include "HeardSignals.h"
 #include "ProcessorFixture.h"
@@ -19,22 +20,36 @@ TEST_F (ProcessorFixture, SecondInstanceLeavesAudioUntouchedAndNamesThePlugin)
     EXPECT_FALSE (third->onlyInstance) << "the first instance still counts";
 }
 
-TEST_F (ProcessorFixture, OnlyTheFirstLiveInstanceWorksAndTheCountFollowsCreateAndDestroy)
+// The waiting instance takes over at its next preparation when that comes before its timer's
+// look; an instance made meanwhile queues behind it.
+TEST_F (ProcessorFixture, TheOldestWaitingInstanceTakesOverAtItsNextPreparation)
 {
     auto first = createProcessor();
-    auto duplicate = createProcessor();
+    auto second = createProcessor();
     EXPECT_TRUE (first->onlyInstance);
-    EXPECT_FALSE (duplicate->onlyInstance);
+    EXPECT_FALSE (second->onlyInstance);
+    prepareLikeAHost (*second, 48000.0, 512);
+    EXPECT_FALSE (second->deviceConnected);
 
     first.reset();
-    EXPECT_FALSE (duplicate->onlyInstance) << "a duplicate never becomes active";
     auto third = createProcessor();
-    EXPECT_FALSE (third->onlyInstance) << "the duplicate still counts";
+    EXPECT_FALSE (third->onlyInstance) << "the waiting one goes first";
+    prepareLikeAHost (*third, 48000.0, 512);
+    EXPECT_FALSE (third->onlyInstance);
+    EXPECT_FALSE (third->deviceConnected);
 
-    duplicate.reset();
+    prepareLikeAHost (*second, 48000.0, 512);
+    EXPECT_TRUE (second->onlyInstance);
+    EXPECT_TRUE (second->deviceConnected) << second->statusMessage.get();
+    EXPECT_TRUE (second->statusMessage.isEmpty());
+
+    second.reset();
+    prepareLikeAHost (*third, 48000.0, 512);
+    EXPECT_TRUE (third->onlyInstance);
+    EXPECT_TRUE (third->deviceConnected) << third->statusMessage.get();
+
     third.reset();
-    const auto next = createProcessor();
-    EXPECT_TRUE (next->onlyInstance) << "with all gone the next one is active";
+    EXPECT_TRUE (createProcessor()->onlyInstance) << "with all gone the next one works at once";
 }
 
 // A host's throwaway instance, never prepared, left no audio in the device: only an instance
