@@ -1,31 +1,36 @@
 # JUCE 7.0.5's LV2 wrapper describes the scale points of discrete parameters in normalised
 # values, beside a range in the parameter's own units, so every LV2 host labels the trims
-# wrongly. The plug-ins compile the wrapper from a copy of Debian's patched in the build tree;
-# Debian's own files stay untouched. The wrapper's entry source includes its body by a relative
+# wrongly; and it reallocates its audio buffer on the audio thread whenever a run is longer
+# than the one before. The plug-ins compile the wrapper from a copy of Debian's patched in the
+# build tree; Debian's own files stay untouched. The wrapper's entry source includes its body by a relative
 # path, so both are copied, and the copied entry source stands in for Debian's.
 
-set(bm_lv2_wrapper_patch "${CMAKE_CURRENT_LIST_DIR}/patches/juce-lv2-wrapper-scale-points-in-parameter-units.patch")
+set(bm_lv2_wrapper_patches
+    "${CMAKE_CURRENT_LIST_DIR}/patches/juce-lv2-wrapper-scale-points-in-parameter-units.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/patches/juce-lv2-wrapper-runs-without-reallocating.patch")
 set(bm_lv2_wrapper_entry juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp)
 set(bm_lv2_wrapper_body juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
 set(BM_LV2_WRAPPER_DIR "${CMAKE_BINARY_DIR}/juce_lv2_wrapper")
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             "${bm_lv2_wrapper_patch}" "${BM_JUCE_MODULES_DIR}/${bm_lv2_wrapper_body}")
+             ${bm_lv2_wrapper_patches} "${BM_JUCE_MODULES_DIR}/${bm_lv2_wrapper_body}")
 
-# A fresh copy on every configure, so the patch always applies to Debian's current file.
+# A fresh copy on every configure, so the patches always apply to Debian's current file.
 file(REMOVE_RECURSE "${BM_LV2_WRAPPER_DIR}")
 foreach(source IN ITEMS ${bm_lv2_wrapper_entry} ${bm_lv2_wrapper_body})
     get_filename_component(folder "${BM_LV2_WRAPPER_DIR}/${source}" DIRECTORY)
     file(COPY "${BM_JUCE_MODULES_DIR}/${source}" DESTINATION "${folder}")
 endforeach()
-execute_process(
-    COMMAND "${BM_PATCH_PROGRAM}" --batch --forward --silent -p1 -i "${bm_lv2_wrapper_patch}"
-    WORKING_DIRECTORY "${BM_LV2_WRAPPER_DIR}"
-    RESULT_VARIABLE bm_lv2_patch_result
-    OUTPUT_VARIABLE bm_lv2_patch_output
-    ERROR_VARIABLE bm_lv2_patch_output)
-if(NOT bm_lv2_patch_result EQUAL 0)
-    message(FATAL_ERROR "The LV2 wrapper patch does not apply to ${BM_JUCE_MODULES_DIR}:\n${bm_lv2_patch_output}")
-endif()
+foreach(patch IN LISTS bm_lv2_wrapper_patches)
+    execute_process(
+        COMMAND "${BM_PATCH_PROGRAM}" --batch --forward --silent -p1 -i "${patch}"
+        WORKING_DIRECTORY "${BM_LV2_WRAPPER_DIR}"
+        RESULT_VARIABLE bm_lv2_patch_result
+        OUTPUT_VARIABLE bm_lv2_patch_output
+        ERROR_VARIABLE bm_lv2_patch_output)
+    if(NOT bm_lv2_patch_result EQUAL 0)
+        message(FATAL_ERROR "${patch} does not apply to ${BM_JUCE_MODULES_DIR}:\n${bm_lv2_patch_output}")
+    endif()
+endforeach()
 
 # bm_use_patched_lv2_wrapper(<LV2 target>): the target compiles the patched wrapper instead of
 # Debian's (which every wrapper target of its folder lists, and which builds nothing but LV2).

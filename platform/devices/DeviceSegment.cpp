@@ -4,6 +4,7 @@
 #include "DeviceNaming.h"
 #include "DeviceTimeline.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -17,9 +18,11 @@ namespace
 {
 constexpr mode_t segmentPermissions = 0660;
 
+// Every page mapped at once: an I/O thread that met the ring's pages one by one in its first
+// lap would start its cycles late, and readers would grow their latency for it.
 SegmentLayout* mapSegment (int descriptor)
 {
-    auto* address = mmap (nullptr, sizeof (SegmentLayout), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+    auto* address = mmap (nullptr, sizeof (SegmentLayout), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, descriptor, 0);
     return address == MAP_FAILED ? nullptr : static_cast<SegmentLayout*> (address);
 }
 
@@ -53,7 +56,8 @@ bool isUsable (const SegmentLayout& layout)
 {
     return layout.magic.load (std::memory_order_acquire) == SegmentLayout::expectedMagic
            && layout.version == SegmentLayout::currentVersion && layout.epochNs % DeviceTimeline::nanosecondsPerSecond == 0
-           && VirtualDeviceFormat::isLatency (layout.latencyFrames) && VirtualDeviceFormat::isClockOffset (layout.clockPpm);
+           && VirtualDeviceFormat::isLatencySetting (layout.latencyFrames)
+           && VirtualDeviceFormat::isClockOffset (layout.clockPpm);
 }
 } // namespace
 
@@ -106,7 +110,7 @@ std::unique_ptr<DeviceSegment> DeviceSegment::open (const juce::String& deviceNa
 
 juce::Result DeviceSegment::create (const juce::String& deviceName, int latencyFrames, int clockPpm)
 {
-    jassert (VirtualDeviceFormat::isLatency (latencyFrames) && VirtualDeviceFormat::isClockOffset (clockPpm));
+    jassert (VirtualDeviceFormat::isLatencySetting (latencyFrames) && VirtualDeviceFormat::isClockOffset (clockPpm));
 
     const auto descriptor =
         shm_open (DeviceNaming::segmentName (deviceName).toRawUTF8(), O_RDWR | O_CREAT | O_EXCL, segmentPermissions);
@@ -210,9 +214,11 @@ void DeviceSegment::registerClient (uint32_t directions, int bufferSize)
     auto& slot = layout.clients[clientSlot];
     slot.bufferSize.store (bufferSize);
 
-    for (auto* counter :
-         { &slot.timing.cycles, &slot.timing.lateCycles, &slot.timing.skips, &slot.timing.worstLateFrames, &slot.writingCycles })
+    for (auto* counter : { &slot.timing.cycles, &slot.timing.lateCycles, &slot.timing.skips, &slot.timing.worstLateFrames,
+                           &slot.writingCycles, &slot.latency.currentFrames, &slot.latency.growths, &slot.latency.largestFrames })
         counter->store (0);
+
+    slot.writtenEnd.store (ClientSlot::notWriting);
 
     slot.directions.store (directions);
 
@@ -256,6 +262,19 @@ std::vector<ClientInfo> DeviceSegment::clients() const
         info.lateCycles = slot.timing.lateCycles.load (std::memory_order_relaxed);
         info.skips = slot.timing.skips.load (std::memory_order_relaxed);
         info.worstLateFrames = slot.timing.worstLateFrames.load (std::memory_order_relaxed);
+
+        // Shown only when it is a latency a reader could have.
+        const auto latency = slot.latency.currentFrames.load (std::memory_order_relaxed);
+        const auto largest = slot.latency.largestFrames.load (std::memory_order_relaxed);
+
+        if (info.reads && latency <= largest && VirtualDeviceFormat::isLatency (int (latency))
+            && VirtualDeviceFormat::isLatency (int (largest)))
+        {
+            info.latencyFrames = int (latency);
+            info.largestLatencyFrames = int (largest);
+            info.latencyGrowths = slot.latency.growths.load (std::memory_order_relaxed);
+        }
+
         found.push_back (info);
     }
 
@@ -266,6 +285,50 @@ void DeviceSegment::markYielding() noexcept
 {
     if (clientSlot >= 0)
         layout.clients[clientSlot].directions.fetch_or (clientYields);
+}
+
+void DeviceSegment::publishWritten (int64_t endFrame) noexcept
+{
+    if (clientSlot >= 0)
+        layout.clients[clientSlot].writtenEnd.store (endFrame, std::memory_order_release);
+}
+
+void DeviceSegment::withdrawWritten() noexcept
+{
+    publishWritten (ClientSlot::notWriting);
+}
+
+int64_t DeviceSegment::newestWritten (int64_t readEnd) const noexcept
+{
+    // A writer runs at most a cycle and the longest latency behind a reader that can still wait
+    // for it, and never further ahead than the ring.
+    constexpr int64_t longestWait = VirtualDeviceFormat::largestLatencyFrames + VirtualDeviceFormat::largestBufferSize;
+    auto newest = ClientSlot::notWriting;
+
+    for (auto& slot : layout.clients)
+    {
+        if (slot.processId.load (std::memory_order_relaxed) <= 0
+            || (slot.directions.load (std::memory_order_relaxed) & clientWrites) == 0)
+            continue;
+
+        const auto end = slot.writtenEnd.load (std::memory_order_acquire);
+
+        if (end != ClientSlot::notWriting && end >= readEnd - longestWait && end <= readEnd + VirtualDeviceFormat::ringFrames)
+            newest = std::max (newest, end);
+    }
+
+    return newest;
+}
+
+void DeviceSegment::publishLatency (int currentFrames, uint32_t growths, int largestFrames) noexcept
+{
+    if (clientSlot < 0)
+        return;
+
+    auto& latency = layout.clients[clientSlot].latency;
+    latency.currentFrames.store (uint32_t (currentFrames), std::memory_order_relaxed);
+    latency.growths.store (growths, std::memory_order_relaxed);
+    latency.largestFrames.store (uint32_t (largestFrames), std::memory_order_relaxed);
 }
 
 void DeviceSegment::noteWritingCycle() noexcept

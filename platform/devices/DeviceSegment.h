@@ -20,6 +20,14 @@ struct ClientTiming
     std::atomic<uint32_t> worstLateFrames; // the latest start of a cycle, after its deadline
 };
 
+// An adapting reader's latency, published by its I/O thread (relaxed) for the companion's listing.
+struct ReaderLatency
+{
+    std::atomic<uint32_t> currentFrames;
+    std::atomic<uint32_t> growths; // times it found itself late and grew
+    std::atomic<uint32_t> largestFrames;
+};
+
 // One process's entry in a device's table of clients, for the companion's listing.
 struct ClientSlot
 {
@@ -32,28 +40,34 @@ struct ClientSlot
     std::atomic<char> processName[nameLength];
     ClientTiming timing;
     std::atomic<uint32_t> writingCycles; // cycles that wrote samples into the ring, counted by its I/O thread
+    std::atomic<int64_t> writtenEnd;     // the frame after the last one it wrote; notWriting when it writes none
+    ReaderLatency latency;
+
+    static constexpr int64_t notWriting = std::numeric_limits<int64_t>::min();
 };
 
 // The shared memory of one installed device, laid out alike in every process.
 struct SegmentLayout
 {
     static constexpr uint32_t expectedMagic = 0x42'4d'56'44; // "BMVD"
-    // 2: loopback latency and client timing; 3: clock offset; 4: writing cycles
-    static constexpr uint32_t currentVersion = 4;
+    // 2: loopback latency and client timing; 3: clock offset; 4: writing cycles; 5: written ends,
+    // adapting readers
+    static constexpr uint32_t currentVersion = 5;
     static constexpr int maxClients = 16;
 
     std::atomic<uint32_t> magic; // set last by the installer
     uint32_t version;
     int64_t epochNs; // whole seconds of CLOCK_MONOTONIC, so timelines differ by whole frames
     std::atomic<uint32_t> removed;
-    int32_t latencyFrames; // set by the installer, within VirtualDeviceFormat's bounds
+    int32_t latencyFrames; // set by the installer: a fixed latency, or VirtualDeviceFormat::adaptiveLatency
     int32_t clockPpm;      // set by the installer: the device's clock runs this far off the system's
     ClientSlot clients[maxClients];
     std::atomic<float> ring[VirtualDeviceFormat::numChannels][VirtualDeviceFormat::ringFrames];
 };
 
 static_assert (std::atomic<float>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free
-                   && std::atomic<int32_t>::is_always_lock_free && std::atomic<char>::is_always_lock_free,
+                   && std::atomic<int64_t>::is_always_lock_free && std::atomic<int32_t>::is_always_lock_free
+                   && std::atomic<char>::is_always_lock_free,
                "the segment is shared between processes");
 
 enum ClientDirection : uint32_t
@@ -72,6 +86,8 @@ struct ClientInfo
     int bufferSize = 0;
     bool running = false; // false for a process that ended without closing the device
     uint32_t cycles = 0, lateCycles = 0, skips = 0, worstLateFrames = 0;
+    int latencyFrames = 0, largestLatencyFrames = 0; // an adapting reader's; 0 otherwise
+    uint32_t latencyGrowths = 0;
 };
 
 // A process's mapping of one device's segment, and the device's life on the system.
@@ -105,6 +121,19 @@ public:
 
     // This mapping's I/O thread wrote samples into the ring in its cycle.
     void noteWritingCycle() noexcept;
+
+    // This mapping's I/O thread wrote the ring up to (not including) endFrame; or, withdrawn,
+    // writes no more. Real-time safe.
+    void publishWritten (int64_t endFrame) noexcept;
+    void withdrawWritten() noexcept;
+
+    // The frame after the newest one any client has written, for a reader whose cycle reads up
+    // to readEnd; ClientSlot::notWriting when no client writes. Ends too far from readEnd to be
+    // a live writer's (a writer stopped long ago, or garbage) count as none. Real-time safe.
+    int64_t newestWritten (int64_t readEnd) const noexcept;
+
+    // This mapping's reader's latency, for the listing. Real-time safe.
+    void publishLatency (int currentFrames, uint32_t growths, int largestFrames) noexcept;
 
     // Whether a client of the device other than this mapping's, one that does not yield, wrote
     // samples into the ring within the last tenth of a second before nowFrame. Real-time safe;

@@ -15,7 +15,7 @@
 namespace
 {
 using VirtualDeviceFormat::numChannels;
-using VirtualDeviceFormat::ringFrames;
+using VirtualDeviceFormat::ringIndex;
 
 // Output samples are preset to a NaN that no arithmetic produces; a sample that still
 // holds it after the callback was not written by the client (the receive plug-ins
@@ -34,11 +34,6 @@ bool isUntouched (float sample) noexcept
     uint32_t bits;
     std::memcpy (&bits, &sample, sizeof (bits));
     return bits == untouchedBits;
-}
-
-size_t ringIndex (int64_t position) noexcept
-{
-    return size_t (uint64_t (position) & uint64_t (ringFrames - 1));
 }
 
 juce::BigInteger channelMask (const int* channelIndex, int count)
@@ -125,8 +120,15 @@ juce::String VirtualAudioDevice::open (const juce::BigInteger& inputChannels, co
     inputPositionOffset =
         manualClock ? 0 : epochFrames + (offsetByClock >= 0 ? offsetByClock + 500'000 : offsetByClock - 500'000) / 1'000'000;
 
-    inputLatencyFrames = input.segment != nullptr ? input.segment->latencyFrames() : VirtualDeviceFormat::loopbackLatencyFrames;
-    lateAfterFrames = timeline->latencyFrames();
+    reader.prepare (input.segment != nullptr ? input.segment->latencyFrames() : VirtualDeviceFormat::adaptiveLatency, bufferSize);
+
+    if (input.segment != nullptr)
+        input.segment->publishLatency (reader.latencyFrames(), reader.growths(), reader.largestLatencyFrames());
+
+    // A writer is late when it starts past the latency its readers have, or start with.
+    lateAfterFrames = timeline->latencyFrames() == VirtualDeviceFormat::adaptiveLatency
+                          ? VirtualDeviceFormat::startingLatencyFrames
+                          : timeline->latencyFrames();
 
     for (size_t index = 0; index < segments.size(); ++index)
         timings[index] = segments[index]->timing();
@@ -218,7 +220,7 @@ void VirtualAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
         realTimeClock = std::make_unique<RealTimeClock> (
             static_cast<ClockedDevice&> (*this), bufferSize,
             (output.segment != nullptr ? output.segment : input.segment)->epochNs(),
-            VirtualDeviceFormat::longestCatchUpFrames (std::max (inputLatencyFrames, lateAfterFrames)), clockPpm);
+            VirtualDeviceFormat::longestCatchUpFrames (std::max (reader.longestLatencyFrames(), lateAfterFrames)), clockPpm);
 }
 
 void VirtualAudioDevice::stop()
@@ -226,10 +228,18 @@ void VirtualAudioDevice::stop()
     if (callback == nullptr)
         return;
 
+    // Readers stop waiting for this writer before its last cycle is long past, and once more
+    // in case that cycle ran meanwhile.
+    if (output.segment != nullptr)
+        output.segment->withdrawWritten();
+
     if (manualClock)
         ManualClock::instance().remove (*this);
     else
         realTimeClock.reset();
+
+    if (output.segment != nullptr)
+        output.segment->withdrawWritten();
 
     playing.store (false);
     std::exchange (callback, nullptr)->audioDeviceStopped();
@@ -277,7 +287,7 @@ int VirtualAudioDevice::getOutputLatencyInSamples()
 
 int VirtualAudioDevice::getInputLatencyInSamples()
 {
-    return inputLatencyFrames;
+    return reader.latencyFrames();
 }
 
 int VirtualAudioDevice::getXRunCount() const noexcept
@@ -344,19 +354,13 @@ bool VirtualAudioDevice::runCycle (int64_t deadlineFrame, const uint64_t* hostTi
     return true;
 }
 
-// Input frame i of the cycle due at frame D is the ring's frame D - bufferSize - latency + i.
+// Input frame i of the cycle due at frame D is the ring's frame D - bufferSize - latency + i,
+// the latency fixed or adapting to the writers.
 void VirtualAudioDevice::readInput (int64_t deadlineFrame) noexcept
 {
-    const auto first = deadlineFrame - bufferSize - inputLatencyFrames + inputPositionOffset;
-
-    for (int index = 0; index < input.numChannels; ++index)
-    {
-        const auto* ring = input.segment->channel (input.channelIndex[index]);
-        auto* samples = input.buffer.getWritePointer (index);
-
-        for (int frame = 0; frame < bufferSize; ++frame)
-            samples[frame] = ring[ringIndex (first + frame)].load (std::memory_order_relaxed);
-    }
+    if (input.segment != nullptr)
+        reader.read (*input.segment, input.channelIndex, input.numChannels, input.buffer.getArrayOfWritePointers(),
+                     deadlineFrame + inputPositionOffset);
 }
 
 // Output frame i of the cycle due at frame D overwrites the ring's frame D + i.
@@ -388,9 +392,13 @@ void VirtualAudioDevice::writeOutput (int64_t deadlineFrame) noexcept
         }
     }
 
-    // What a flusher yields to: a client that writes, not one that only has the output open.
+    // What a flusher yields to and readers wait for: a client that writes, not one that only
+    // has the output open.
     if (wrote)
+    {
         output.segment->noteWritingCycle();
+        output.segment->publishWritten (deadlineFrame + bufferSize);
+    }
 }
 
 void VirtualAudioDevice::reportRemoval()

@@ -2,6 +2,7 @@
 
 #include "ClockedDevice.h"
 #include "DeviceSegment.h"
+#include "LoopbackReader.h"
 #include "RealTimeClock.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -75,8 +76,8 @@ private:
     Side input, output;
     int64_t inputPositionOffset = 0; // input timeline minus output timeline, in frames
     int clockPpm = 0;                // of the timeline the device runs on
-    int inputLatencyFrames = VirtualDeviceFormat::loopbackLatencyFrames;
-    int lateAfterFrames = VirtualDeviceFormat::loopbackLatencyFrames; // the writing side's latency
+    LoopbackReader reader;
+    int lateAfterFrames = VirtualDeviceFormat::startingLatencyFrames; // the writing side's (starting) latency
     int bufferSize = VirtualDeviceFormat::defaultBufferSize;
     bool manualClock = false;
     std::atomic<bool> yieldsToWriters { false }; // writes nothing while another client writes

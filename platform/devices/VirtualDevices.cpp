@@ -29,7 +29,7 @@ juce::String VirtualDevices::canonicalName (const juce::String& name)
 
 juce::Result VirtualDevices::install (const juce::String& name, int latencyFrames, int clockPpm)
 {
-    if (! VirtualDeviceFormat::isLatency (latencyFrames))
+    if (! VirtualDeviceFormat::isLatencySetting (latencyFrames))
         return juce::Result::fail (DeviceMessages::unsupportedLatency (latencyFrames));
 
     if (! VirtualDeviceFormat::isClockOffset (clockPpm))
@@ -57,7 +57,7 @@ int VirtualDevices::latencyFramesOf (const juce::String& name)
     if (auto segment = DeviceSegment::open (canonicalName (name), error))
         return segment->latencyFrames();
 
-    return 0;
+    return -1;
 }
 
 juce::Result VirtualDevices::uninstall (const juce::String& name)

@@ -23,8 +23,11 @@
     (on the real clock each one when the timeline reaches it); the cycle due at frame D
       - hands the callback, as input frame i, the ring's frame  D - B - L + i,
       - writes the callback's output frame i over the ring's frame  D + i,
-    with L the device's loopback latency (loopbackLatencyFrames() unless it was installed
-    with another). So the sample that a client writes as output frame i
+    with L the reader's loopback latency: the one the device was installed with, if fixed;
+    otherwise the reader's own, loopbackLatencyFrames() until a writer is late, when it grows
+    at once to what it needed plus a cycle (silence in place of the frames not yet written),
+    shrinking back after a long stretch on time, frames dropped only inside silence (see
+    LoopbackReader). So the sample that a client writes as output frame i
     of its cycle due at D is read by a client with buffer size B' as input frame j of its
     cycle due at D' where  D' - B' - L + j = D + i. For one buffer size B that divides L,
     on cycles due at the same frames, the block written by the cycle due at D comes
@@ -48,11 +51,15 @@ public:
     static juce::String canonicalName (const juce::String& name);
 
     // Installing an installed device changes nothing, its latency and clock included.
-    // clockPpm: the device's clock runs that many parts per million fast (negative: slow)
-    // against the system's, in every process, the manual clock's included.
-    static juce::Result install (const juce::String& name, int latencyFrames = loopbackLatencyFrames(), int clockPpm = 0);
+    // latencyFrames: a fixed loopback latency, or VirtualDeviceFormat::adaptiveLatency for
+    // readers whose latency adapts. clockPpm: the device's clock runs that many parts per
+    // million fast (negative: slow) against the system's, in every process, the manual clock's
+    // included.
+    static juce::Result install (const juce::String& name, int latencyFrames = VirtualDeviceFormat::adaptiveLatency,
+                                 int clockPpm = 0);
 
-    // The loopback latency the device was installed with; 0 for a device not installed.
+    // The fixed loopback latency the device was installed with, VirtualDeviceFormat::adaptiveLatency
+    // when its readers adapt; -1 for a device not installed.
     static int latencyFramesOf (const juce::String& name);
 
     // The clock offset the device was installed with; 0 for a device not installed.
@@ -73,8 +80,9 @@ public:
     // 16, then every multiple of 32 up to 2048.
     static const juce::Array<int>& bufferSizes();
 
-    // L of the timeline rule above, unless a device was installed with another.
-    static int loopbackLatencyFrames() { return VirtualDeviceFormat::loopbackLatencyFrames; }
+    // L of the timeline rule above for a reader of a device installed without a fixed latency,
+    // as long as no writer was late.
+    static int loopbackLatencyFrames() { return VirtualDeviceFormat::startingLatencyFrames; }
 
     // Process-wide, for a flusher. Devices opened while it is on write their output only
     // while no other client writes the device (none did in the last tenth of a second): they

@@ -27,6 +27,17 @@ protected:
         folder.deleteRecursively();
     }
 
+    // For tests of the transport between processes that compare audio frame by frame: a fixed
+    // latency long enough for a loaded machine, where an adapting one would grow with a hole.
+    static void useFixedLatency (const juce::StringArray& devices)
+    {
+        for (auto& name : devices)
+        {
+            ASSERT_TRUE (VirtualDevices::uninstall (name).wasOk());
+            ASSERT_TRUE (VirtualDevices::install (name, 2048).wasOk());
+        }
+    }
+
     ProgramResult bmdev (const juce::StringArray& arguments) { return runBmdev (arguments, folder); }
     std::unique_ptr<ChildProgram> startInBackground (const juce::StringArray& arguments)
     {

@@ -37,6 +37,13 @@ std::unique_ptr<juce::ChildProcess> startRecording (const juce::String& device, 
     return bmdev;
 }
 
+std::unique_ptr<juce::ChildProcess> startPlaying (const juce::String& device, const juce::File& wav)
+{
+    auto bmdev = std::make_unique<juce::ChildProcess>();
+    EXPECT_TRUE (bmdev->start (juce::StringArray { BMDEV_PATH, "play", device, wav.getFullPathName() }, 0));
+    return bmdev;
+}
+
 std::vector<float> readRecording (const juce::File& wav)
 {
     juce::WavAudioFormat format;

@@ -17,6 +17,9 @@ void uninstallAll();
 // background; the recording is done once the process has ended.
 std::unique_ptr<juce::ChildProcess> startRecording (const juce::String& device, const juce::File& wav, double seconds);
 
+// bmdev plays a WAV file into the device, in the background, then leaves silence behind.
+std::unique_ptr<juce::ChildProcess> startPlaying (const juce::String& device, const juce::File& wav);
+
 // Channel 0 of a WAV file the recording wrote.
 std::vector<float> readRecording (const juce::File& wav);
 } // namespace TestDevices

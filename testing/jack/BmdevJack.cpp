@@ -20,17 +20,24 @@ juce::String BmdevJack::waitForPorts (int timeoutMs) const
     return "bmdev jack did not show its ports: " + process->log().trim().getLastCharacters (600);
 }
 
-BmdevJack::Timing BmdevJack::timing() const
+juce::String BmdevJack::lastStatus() const
 {
     // "48000 Hz, 256 frames, 3 xruns, 1 stall | ...", a line every 100 ms off a terminal.
     const auto lines = juce::StringArray::fromLines (process->log());
 
     for (int index = lines.size(); --index >= 0;)
-        if (const auto& line = lines[index]; line.contains (" frames, "))
-        {
-            const auto counts = line.fromFirstOccurrenceOf (" frames, ", false, false);
-            return { counts.getIntValue(), counts.fromFirstOccurrenceOf (", ", false, false).getIntValue() };
-        }
+        if (lines[index].contains (" frames, "))
+            return lines[index];
 
     return {};
+}
+
+BmdevJack::Timing BmdevJack::timing() const
+{
+    const auto counts = lastStatus().fromFirstOccurrenceOf (" frames, ", false, false);
+
+    if (counts.isEmpty())
+        return {};
+
+    return { counts.getIntValue(), counts.fromFirstOccurrenceOf (", ", false, false).getIntValue() };
 }

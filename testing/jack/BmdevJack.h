@@ -23,6 +23,9 @@ public:
     };
     Timing timing() const;
 
+    // Its last status line; empty before the first.
+    juce::String lastStatus() const;
+
     ChildProgram& program() noexcept { return *process; }
 
 private:

@@ -108,6 +108,7 @@ void waitForClients (const juce::String& device, size_t count)
 
 TEST_F (BmdevTest, APlayedSignalIsRecordedByAnotherProcessWithoutGapOrRepeat)
 {
+    useFixedLatency ({ "To BM" });
     const auto signal = noise (sampleRate * 26 / 5, 1); // 5.2 s
     writeWav (folder.getChildFile ("signal.wav"), signal);
 
@@ -230,6 +231,7 @@ TEST_F (BmdevTest, AStoppingWriterLeavesAnotherWritersAudioAlone)
 
 TEST_F (BmdevTest, LoopCarriesOneDeviceIntoAnother)
 {
+    useFixedLatency ({ "From BM", "To BM" });
     const auto signal = noise (sampleRate, 3);
     writeWav (folder.getChildFile ("signal.wav"), signal);
 
@@ -317,10 +319,7 @@ TEST_F (BmdevTest, InstallUninstallAndListWorkInTheTestNamespace)
         { { "install", "to bm" }, 0, "Installed: To BM", { "To BM" } },
         { { "install" }, 0, "Already installed: To BM", VirtualDevices::allNames() },
         { { "list" }, 0, "Namespace: " + testNamespace(), VirtualDevices::allNames() },
-        { { "list" },
-          0,
-          "From BM: installed, loopback latency " + juce::String (VirtualDevices::loopbackLatencyFrames()) + " frames, 0 clients",
-          VirtualDevices::allNames() },
+        { { "list" }, 0, "From BM: installed, adaptive loopback latency, 0 clients", VirtualDevices::allNames() },
         { { "uninstall", "From BM", "To BM" }, 0, "Removed: To BM", { "From BM Talkback", "To BM Talkback" } },
         { { "install", "--latency", "1024", "to bm" },
           0,
@@ -342,11 +341,11 @@ TEST_F (BmdevTest, InstallUninstallAndListWorkInTheTestNamespace)
         { { "uninstall", "To BM" }, 0, "Removed: To BM", { "From BM Talkback", "To BM Talkback" } },
         { { "install", "--clock-ppm", "-1000", "to bm" },
           0,
-          "Installed: To BM (loopback latency 2048 frames, clock -1000 ppm)",
+          "Installed: To BM (adaptive loopback latency, clock -1000 ppm)",
           { "From BM Talkback", "To BM Talkback", "To BM" } },
         { { "list" },
           0,
-          "To BM: installed, loopback latency 2048 frames, clock -1000 ppm",
+          "To BM: installed, adaptive loopback latency, clock -1000 ppm",
           { "From BM Talkback", "To BM Talkback", "To BM" } },
         { { "install", "--clock-ppm", "+20000", "From BM" },
           2,
@@ -385,10 +384,10 @@ TEST_F (BmdevTest, ListShowsTheProgramsThatHaveADeviceOpen)
     recorder->interrupt();
 
     EXPECT_EQ (listing.exitStatus, 0);
-    EXPECT_TRUE (listing.output.contains ("From BM: installed, loopback latency "
-                                          + juce::String (VirtualDevices::loopbackLatencyFrames()) + " frames, 1 client\n"))
+    EXPECT_TRUE (listing.output.contains ("From BM: installed, adaptive loopback latency, 1 client\n")) << listing.output;
+    EXPECT_TRUE (listing.output.contains ("bmdev (in, 512 frames), latency 5.3 ms (256 frames), grew 0 times, largest 5.3 ms, "
+                                          "late cycles "))
         << listing.output;
-    EXPECT_TRUE (listing.output.contains ("bmdev (in, 512 frames), late cycles ")) << listing.output;
     EXPECT_EQ (recorder->waitForExit(), 0);
 }
 
@@ -407,9 +406,7 @@ TEST_F (BmdevTest, ListOfACorruptedTableShowsOnlyPlausibleClientsUnderPrintableN
         for (auto c : listing.output)
             ASSERT_TRUE (c == '\n' || (c >= 0x20 && c < 0x7f)) << "character " << (int) c << " in " << listing.output;
 
-        EXPECT_TRUE (listing.output.contains ("To BM: installed, loopback latency "
-                                              + juce::String (VirtualDevices::loopbackLatencyFrames()) + " frames, 1 client\n"))
-            << listing.output;
+        EXPECT_TRUE (listing.output.contains ("To BM: installed, adaptive loopback latency, 1 client\n")) << listing.output;
         EXPECT_TRUE (listing.output.contains ("?[31mevil??? (in+out, 512 frames)")) << listing.output;
     }
 }

@@ -275,9 +275,10 @@ TEST_F (ManualDevicesTest, AYieldingWriterWritesOnlyWhileNoOtherClientWrites)
     EXPECT_GT (openButSilent.cycles.load(), 0) << "a client that writes nothing does not hold the flusher back";
 }
 
-// On the real clock, in one process: a counter written frame by frame comes back
-// without a gap or a repeat.
-TEST_F (RealClockDevicesTest, ACounterComesBackWithoutGapOrRepeat)
+// On the real clock, in one process: a counter written frame by frame comes back without a
+// loss or a repeat. The reader's latency adapts: a silence comes only where it found itself late
+// and grew, and on a machine that kept time there is none.
+TEST_F (RealClockDevicesTest, ACounterComesBackWithoutLossOrRepeat)
 {
     std::atomic<int> next { 1 };
     TestClient writer ([&next] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames) {
@@ -306,6 +307,11 @@ TEST_F (RealClockDevicesTest, ACounterComesBackWithoutGapOrRepeat)
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
 
     const auto lateCycles = writing->getXRunCount() + reading->getXRunCount();
+    uint32_t growths = 0;
+
+    for (auto& client : VirtualDevices::clientsOf ("To BM"))
+        growths += client.latencyGrowths;
+
     reading->stop();
     writing->stop();
 
@@ -313,12 +319,25 @@ TEST_F (RealClockDevicesTest, ACounterComesBackWithoutGapOrRepeat)
     ASSERT_NE (firstSignal, received.end());
     ASSERT_LT (std::distance (received.begin(), firstSignal), VirtualDeviceFormat::sampleRate / 4);
 
-    int breaks = 0;
+    int breaks = 0, silences = 0;
+    auto last = *firstSignal;
 
     for (auto sample = firstSignal + 1; sample != received.end(); ++sample)
-        breaks += *sample != *(sample - 1) + 1.0f ? 1 : 0;
+    {
+        if (*sample == 0.0f)
+        {
+            silences += *(sample - 1) != 0.0f ? 1 : 0;
+            continue;
+        }
+
+        breaks += *sample != last + 1.0f ? 1 : 0;
+        last = *sample;
+    }
 
     EXPECT_EQ (breaks, 0);
-    EXPECT_EQ (lateCycles, 0);
+    EXPECT_LE (silences, (int) growths);
+
+    if (lateCycles == 0)
+        EXPECT_EQ (silences, 0);
 }
 } // namespace

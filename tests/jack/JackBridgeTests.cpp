@@ -93,7 +93,7 @@ protected:
     {
         VirtualDevices::setManualClock (false);
         for (auto* name : { DeviceNaming::toBmTalkback, DeviceNaming::fromBmTalkback })
-            ASSERT_TRUE (VirtualDevices::install (name, VirtualDevices::loopbackLatencyFrames(), clockPpm).wasOk());
+            ASSERT_TRUE (VirtualDevices::install (name, VirtualDeviceFormat::adaptiveLatency, clockPpm).wasOk());
     }
 
     void startBridge()

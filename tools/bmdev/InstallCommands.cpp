@@ -41,30 +41,55 @@ juce::String clockText (int clockPpm)
                          : ", clock " + juce::String (clockPpm > 0 ? "+" : "") + juce::String (clockPpm) + " ppm";
 }
 
+juce::String latencyText (int latencySetting)
+{
+    return latencySetting == VirtualDeviceFormat::adaptiveLatency
+               ? juce::String ("adaptive loopback latency")
+               : "loopback latency " + juce::String (latencySetting) + " frames";
+}
+
+juce::String framesToMs (uint32_t frames)
+{
+    return juce::String (1000.0 * frames / VirtualDeviceFormat::sampleRate, 1) + " ms";
+}
+
+// A reader's latency as it stands, how often it grew and the largest it reached.
+juce::String readerLatencyText (const ClientInfo& client)
+{
+    if (client.latencyFrames == 0)
+        return {};
+
+    return ", latency " + framesToMs (uint32_t (client.latencyFrames)) + " (" + juce::String (client.latencyFrames)
+           + " frames), grew " + juce::String (client.latencyGrowths) + (client.latencyGrowths == 1 ? " time" : " times")
+           + ", largest " + framesToMs (uint32_t (client.largestLatencyFrames));
+}
+
 juce::String describe (const ClientInfo& client)
 {
     const auto direction = client.reads && client.writes ? "in+out" : client.reads ? "in" : "out";
-    const auto framesToMs = [] (uint32_t frames) { return juce::String (1000.0 * frames / VirtualDeviceFormat::sampleRate, 1); };
     return juce::String (client.processId) + " " + client.processName + " (" + direction + ", " + juce::String (client.bufferSize)
-           + " frames" + (client.running ? ")" : ", ended)") + ", late cycles " + juce::String (client.lateCycles) + ", skips "
-           + juce::String (client.skips) + ", latest start " + framesToMs (client.worstLateFrames) + " ms";
+           + " frames" + (client.running ? ")" : ", ended)") + readerLatencyText (client) + ", late cycles "
+           + juce::String (client.lateCycles) + ", skips " + juce::String (client.skips) + ", latest start "
+           + framesToMs (client.worstLateFrames);
 }
 } // namespace
 
 int installCommand (const juce::StringArray& given)
 {
     auto arguments = given;
-    auto latencyFrames = VirtualDevices::loopbackLatencyFrames();
+    auto latencyFrames = VirtualDeviceFormat::adaptiveLatency;
     auto clockPpm = 0;
     juce::StringArray devices;
 
     if (const auto code = takeLatencyOption (arguments, latencyFrames))
         return code;
 
+    const auto fixedLatencyAsked = given.contains ("--latency");
+
     if (const auto code = takeClockOption (arguments, clockPpm))
         return code;
 
-    if (! VirtualDeviceFormat::isLatency (latencyFrames))
+    if (fixedLatencyAsked && ! VirtualDeviceFormat::isLatency (latencyFrames))
         return usageError (DeviceMessages::unsupportedLatency (latencyFrames));
 
     if (! VirtualDeviceFormat::isClockOffset (clockPpm))
@@ -83,8 +108,8 @@ int installCommand (const juce::StringArray& given)
 
         const auto installedLatency = VirtualDevices::latencyFramesOf (name);
         const auto installedClock = VirtualDevices::clockPpmOf (name);
-        std::cout << (wasInstalled ? "Already installed: " : "Installed: ") << name << " (loopback latency " << installedLatency
-                  << " frames" << clockText (installedClock) << ")" << std::endl;
+        std::cout << (wasInstalled ? "Already installed: " : "Installed: ") << name << " (" << latencyText (installedLatency)
+                  << clockText (installedClock) << ")" << std::endl;
 
         if (wasInstalled && (installedLatency != latencyFrames || installedClock != clockPpm))
             std::cout << "    to change its latency or clock: bmdev uninstall \"" << name << "\", then install it again"
@@ -137,7 +162,7 @@ int listCommand (const juce::StringArray& arguments)
         }
 
         const auto clients = VirtualDevices::clientsOf (name);
-        std::cout << name << ": installed, loopback latency " << VirtualDevices::latencyFramesOf (name) << " frames"
+        std::cout << name << ": installed, " << latencyText (VirtualDevices::latencyFramesOf (name))
                   << clockText (VirtualDevices::clockPpmOf (name)) << ", " << clients.size()
                   << (clients.size() == 1 ? " client" : " clients") << std::endl;
 

@@ -19,7 +19,8 @@ struct Command
 
 const Command commands[] = {
     { "install", "[DEVICE...] [--latency FRAMES] [--clock-ppm PPM]",
-      "install the devices (all four when none is named), FRAMES of loopback latency if given, their clock PPM parts "
+      "install the devices (all four when none is named); each reader's loopback latency adapts to the machine, or stays "
+      "at FRAMES if given; their clock PPM parts "
       "per million fast (negative: slow) if given",
       installCommand },
     { "uninstall", "[DEVICE...]", "remove the devices; programs that have them open get an error", uninstallCommand },

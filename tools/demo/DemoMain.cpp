@@ -9,6 +9,7 @@
 #include "CompanionLoop.h"
 #include "HostBridges.h"
 #include "JackCompanion.h"
+#include "LatencyAnatomy.h"
 #include "LiveReport.h"
 #include "LoadedBundle.h"
 #include "SignalAnalysis.h"
@@ -120,8 +121,8 @@ double toMs (int samples)
     return 1000.0 * samples / testSignal.sampleRate;
 }
 
-// What came back on one channel, against what went in.
-bool judgeChannel (const float* back, const juce::String& label)
+// What came back on one channel, against what went in; the round trip in samples, or -1.
+bool judgeChannel (const float* back, const juce::String& label, int& roundTrip)
 {
     const auto* toneWindow = back + toneCheckStart;
     const auto sentDb = 20.0 * std::log10 (testSignal.toneAmplitude);
@@ -138,6 +139,7 @@ bool judgeChannel (const float* back, const juce::String& label)
 
     const auto latency =
         SignalAnalysis::clickLatency (back, testSignal.clickPositions(), testSignal.clickSpacing, testSignal.clickAmplitude);
+    roundTrip = latency.clicksFound > 0 ? latency.shortestSamples : -1;
     // The bridge's own timing must not wander: every click comes back after the same time, give
     // or take a couple of milliseconds of device scheduling.
     const auto spread = latency.longestSamples - latency.shortestSamples;
@@ -209,7 +211,19 @@ bool runRoute (const Route& route, const Options& options)
         lateBlocks = run.lateBlocks();
     }
 
+    // The hops as they stand at the end of the run, the companion still running.
     const auto listingWhileOpen = devices.listing();
+    auto hops = LatencyAnatomy::pluginHops (testSignal.sampleRate, testSignal.blockSize);
+    const auto fromDeviceRing = hops.back();
+    hops.pop_back();
+    hops.push_back (LatencyAnatomy::deviceHop (listingWhileOpen, route.companionFrom, "bmdev"));
+
+    for (const auto& hop : companion->hops())
+        hops.push_back (hop);
+
+    hops.push_back (LatencyAnatomy::deviceHop (listingWhileOpen, route.companionTo, "bm_demo"));
+    hops.push_back (fromDeviceRing);
+
     const auto loopError = companion->stop();
 
     for (const auto& note : companion->notes())
@@ -223,8 +237,17 @@ bool runRoute (const Route& route, const Options& options)
     if (! passed)
         LiveReport::check (false, loopError);
 
+    auto roundTrip = -1;
+
     for (int channel = 0; channel < back.getNumChannels(); ++channel)
-        passed = judgeChannel (back.getReadPointer (channel), channelName (channel, back.getNumChannels())) && passed;
+    {
+        auto channelRoundTrip = -1;
+        passed = judgeChannel (back.getReadPointer (channel), channelName (channel, back.getNumChannels()), channelRoundTrip)
+                 && passed;
+        roundTrip = juce::jmax (roundTrip, channelRoundTrip);
+    }
+
+    LatencyAnatomy::print (hops, roundTrip < 0 ? -1.0 : toMs (roundTrip));
 
     if (lateBlocks > 0)
         LiveReport::note (juce::String (lateBlocks) + " blocks started more than a block late (a busy machine; gaps may follow)");

@@ -98,6 +98,31 @@ juce::String JackCompanion::description() const
            + " n\": the round trip includes the network both ways";
 }
 
+std::vector<LatencyAnatomy::Hop> JackCompanion::hops() const
+{
+    if (bridge == nullptr)
+        return {};
+
+    // "48000 Hz, 256 frames, ... | To BM Talkback: ... | From BM Talkback: ..."
+    const auto segments = juce::StringArray::fromTokens (bridge->lastStatus(), "|", {});
+    const auto segmentOf = [&segments] (const juce::String& device) {
+        for (const auto& segment : segments)
+            if (segment.trim().startsWith (device + ":"))
+                return segment.trim();
+
+        return juce::String();
+    };
+
+    std::vector<LatencyAnatomy::Hop> hops { LatencyAnatomy::fromStatus ("bmdev jack, device to JACK", segmentOf (fromDevice)) };
+
+    if (mode == Mode::remote)
+        hops.push_back ({ "jacktrip there and back", 1000.0 * 2 * 2 * jackPeriod / jackRate,
+                          "a queue of 2 packets of " + juce::String (jackPeriod) + " frames each way, and the network" });
+
+    hops.push_back (LatencyAnatomy::fromStatus ("bmdev jack, JACK to device", segmentOf (toDevice)));
+    return hops;
+}
+
 juce::String JackCompanion::stop()
 {
     if (studio == nullptr)

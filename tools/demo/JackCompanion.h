@@ -30,6 +30,7 @@ public:
     juce::String description() const override;
     juce::String stop() override;
     juce::StringArray notes() const override { return stopNotes; }
+    std::vector<LatencyAnatomy::Hop> hops() const override;
 
     // Empty when jackd (and, for the remote mode, jacktrip) are installed; else what to install.
     static juce::String missingPrograms (Mode mode);

@@ -1,7 +1,7 @@
 // bm_soak_companion: the companion's side of a soak, one job per process, as bmdev play and
 // bmdev record would run beside a host. It prints one fact a line for bm_soak (times in
 // nanoseconds of CLOCK_MONOTONIC, which every process shares):
-//   play DEVICE HZ SECONDS     writes a steady tone into the device
+//   play DEVICE HZ SECONDS     writes a steady tone into the device, then half a second of silence
 //   watch DEVICE HZ SECONDS    reads the device and reports "armed NS" once the tone is steady,
 //                              then "glitch NS hole|jump DURATION_MS SHIFT_DEG" for every glitch
 //   monitor SECONDS DEVICE...  reports "event NS STAGE TEXT" whenever a client of the devices
@@ -13,6 +13,7 @@
 #include "ToneWatch.h"
 
 #include "DeviceSegment.h"
+#include "DeviceSession.h"
 #include "DeviceTimeline.h"
 #include "VirtualDeviceType.h"
 #include "VirtualDevices.h"
@@ -97,7 +98,7 @@ int play (const juce::String& device, double hz, double seconds)
     double phase = 0.0;
     const auto step = 2.0 * pi * hz / deviceRate;
 
-    Callback callback ([&] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames, int64_t) {
+    DeviceSession session ([&] (const float* const*, int, float* const* outputs, int numOutputs, int numFrames) {
         for (int frame = 0; frame < numFrames; ++frame)
         {
             const auto sample = toneAmplitude * (float) std::sin (phase);
@@ -108,12 +109,13 @@ int play (const juce::String& device, double hz, double seconds)
         }
     });
 
-    OpenDevice open ({}, device, callback);
-
-    if (open.error.isNotEmpty())
-        return fail (open.error);
+    if (const auto error = session.open ({}, device); error.isNotEmpty())
+        return fail (error);
 
     waitSeconds (seconds);
+
+    // The device keeps its last audio: the tone must not sound on after the soak.
+    session.closeLeavingSilence();
     return 0;
 }
 
