@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
     ardour lilv-utils jalv jackd2 jacktrip liblilv-dev libjack-jackd2-dev
+    pipewire pipewire-bin pipewire-jack
 )
 
 missing=()

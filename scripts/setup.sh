@@ -7,22 +7,25 @@
 #   3. installs the four virtual devices (bmdev install);
 #   4. runs the demonstration (bm_demo): audio through the installed plug-ins and back.
 # Running it again redoes only what changed. --no-demo stops after step 3; --prefix DIR installs
-# under DIR instead (as scripts/install.sh --prefix does).
+# under DIR instead (as scripts/install.sh --prefix does); --jack-service also installs and
+# starts a systemd user unit that keeps `bmdev jack` running (scripts/install-jack-service.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 run_demo=1
+jack_service=0
 install_options=()
 bin_dir="$HOME/.local/bin"
 vst3_dir="$HOME/.vst3"
 while (($#)); do
     case "$1" in
         --no-demo) run_demo=0; shift ;;
+        --jack-service) jack_service=1; shift ;;
         --prefix)
             prefix=$(realpath -m "${2:?--prefix needs a folder}"); shift 2
             install_options=(--prefix "$prefix"); bin_dir="$prefix/bin"; vst3_dir="$prefix/lib/vst3" ;;
-        -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
     esac
 done
@@ -40,6 +43,10 @@ step "2/4 Release build and install"
 step "3/4 Virtual devices (namespace \"${BM_VDEV_NAMESPACE:-default}\")"
 [[ -x "$bin_dir/bmdev" ]] || fail "bmdev is missing from $bin_dir"
 "$bin_dir/bmdev" install || fail "bmdev could not install the devices"
+
+if ((jack_service)); then
+    "$root/scripts/install-jack-service.sh" "$bin_dir/bmdev" || fail "the bmdev jack service could not be installed"
+fi
 
 case ":$PATH:" in
     *":$bin_dir:"*) ;;

@@ -6,25 +6,29 @@
 
 namespace
 {
-void runBmdev (const char* command)
+void runBmdev (juce::StringArray arguments)
 {
+    arguments.insert (0, BMDEV_PATH);
     juce::ChildProcess bmdev;
-    ASSERT_TRUE (bmdev.start (juce::StringArray { BMDEV_PATH, command }));
+    ASSERT_TRUE (bmdev.start (arguments));
     const auto output = bmdev.readAllProcessOutput();
-    ASSERT_EQ (bmdev.getExitCode(), 0u) << "bmdev " << command << ": " << output;
+    ASSERT_EQ (bmdev.getExitCode(), 0u) << arguments.joinIntoString (" ") << ": " << output;
 }
 } // namespace
 
 namespace TestDevices
 {
-void installAll()
+void installAll (int fixedLatencyFrames)
 {
-    runBmdev ("install");
+    if (fixedLatencyFrames > 0)
+        runBmdev ({ "install", "--latency", juce::String (fixedLatencyFrames) });
+    else
+        runBmdev ({ "install" });
 }
 
 void uninstallAll()
 {
-    runBmdev ("uninstall");
+    runBmdev ({ "uninstall" });
 }
 
 std::unique_ptr<juce::ChildProcess> startRecording (const juce::String& device, const juce::File& wav, double seconds)

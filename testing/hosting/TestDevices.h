@@ -10,7 +10,9 @@
 // removed the way the companion does it: by running bmdev.
 namespace TestDevices
 {
-void installAll();
+// Each reader's loopback latency adapts to the machine, or stays at fixedLatencyFrames if given:
+// a path judged frame by frame wants no hole where a reader grows.
+void installAll (int fixedLatencyFrames = 0);
 void uninstallAll();
 
 // bmdev records what the device carries into a WAV file for the given seconds, in the

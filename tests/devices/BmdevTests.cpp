@@ -202,6 +202,23 @@ INSTANTIATE_TEST_SUITE_P (Writers, BmdevWriterStop,
                                              WriterStop { "loop", SIGTERM, "LoopOnSigterm" }),
                           [] (const ::testing::TestParamInfo<WriterStop>& stop) { return std::string (stop.param.name); });
 
+#ifdef BM_SOAK_COMPANION
+// The soak's companion plays its tone for as long as asked; the device is silent after it.
+TEST_F (BmdevTest, TheSoakCompanionsPlayerLeavesSilenceInTheDevice)
+{
+    ChildProgram player ({ BM_SOAK_COMPANION, "play", "From BM", "500", "1" }, {}, folder);
+    waitForClients ("From BM", 1);
+    const auto heard = bmdev ({ "record", "From BM", path ("tone.wav"), "--seconds", "0.2" });
+    ASSERT_EQ (heard.exitStatus, 0) << heard.errors;
+    ASSERT_GT (peakOf (readRecording (folder.getChildFile ("tone.wav"))), 0.1f) << "the player wrote nothing";
+
+    ASSERT_EQ (player.waitForExit (10000), 0) << player.output();
+    const auto after = bmdev ({ "record", "From BM", path ("after.wav"), "--seconds", "1" });
+    ASSERT_EQ (after.exitStatus, 0) << after.errors;
+    EXPECT_EQ (peakOf (readRecording (folder.getChildFile ("after.wav"))), 0.0f);
+}
+#endif
+
 // The silence a stopping writer leaves does not cover another program still writing the device.
 TEST_F (BmdevTest, AStoppingWriterLeavesAnotherWritersAudioAlone)
 {

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 
 namespace
@@ -584,24 +587,100 @@ TEST_F (PluginEditor, ASecondInstanceShowsTheAnotherInstancePanelWithItsNameAndT
     EXPECT_FALSE (controls.instancePanel->isVisible());
 }
 
-// The waiting instance looks for its turn on the message thread: once the working one is gone,
-// its panel goes away without a preparation.
-TEST_F (PluginEditor, TheSecondInstancesPanelGoesOnceTheFirstIsGone)
+// Instances made and removed with their windows open, as a user does: "+A" makes A, "-A"
+// removes it, "-A-B" removes A and B at once from two threads. The waiting instances look for
+// their turn on the message thread, and a window shows what its processor reports ten times a
+// second: after each step, the one working instance shows no panel and every other one the
+// another-instance panel.
+struct PanelOrder
 {
-    auto second = createPluginInstance<Processor>();
-    const auto secondEditor = createEditorFor (*second);
-    const EditorControls secondControls { *secondEditor };
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return secondControls.instancePanel->isVisible(); }, 2000));
-    pumpMessagesFor (300);
-    ASSERT_FALSE (second->onlyInstance) << "the first still works";
+    const char* name;
+    std::vector<const char*> steps;
+    std::vector<const char*> working; // after each step; "" for none left
+};
 
-    editor.reset();
-    processor.reset();
-    const auto gone = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return second->onlyInstance && ! secondControls.instancePanel->isVisible(); }, 2000));
-    RecordProperty ("takeoverMilliseconds", (int) (juce::Time::getMillisecondCounterHiRes() - gone));
-    EXPECT_FALSE (secondControls.statusPanel->isVisible());
+class PanelsThroughOrders : public testing::TestWithParam<PanelOrder>
+{
+protected:
+    struct Instance
+    {
+        std::unique_ptr<Processor> processor = createPluginInstance<Processor>();
+        std::unique_ptr<Editor> editor { dynamic_cast<Editor*> (processor->createEditor()) };
+        EditorControls controls { *editor };
+    };
+
+    void remove (const juce::String& names)
+    {
+        std::vector<std::unique_ptr<Instance>> removed;
+        for (const auto name : names.removeCharacters ("-"))
+        {
+            removed.push_back (std::move (instances[(char) name]));
+            instances.erase ((char) name);
+            removed.back()->editor.reset(); // a window goes before its processor, on the message thread
+        }
+
+        std::atomic<size_t> ended { 0 };
+        std::vector<std::thread> ends;
+        for (auto& instance : removed)
+            ends.emplace_back ([&instance, &ended] {
+                instance->processor.reset();
+                ++ended;
+            });
+
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ended == removed.size(); }, 5000));
+        for (auto& end : ends)
+            end.join();
+    }
+
+    // The working instance, or "" for none; "?" when the windows and processors disagree.
+    std::string shownWorking() const
+    {
+        std::string working;
+        for (const auto& [name, instance] : instances)
+        {
+            const auto panel = instance->controls.instancePanel->isVisible();
+            if (panel == instance->processor->onlyInstance.load())
+                return "?";
+            if (! panel)
+                working += name;
+        }
+        return working;
+    }
+
+    std::map<char, std::unique_ptr<Instance>> instances;
+};
+
+TEST_P (PanelsThroughOrders, OnlyTheWorkingInstanceShowsNoPanel)
+{
+    const auto& steps = GetParam().steps;
+    for (size_t s = 0; s < steps.size(); ++s)
+    {
+        const juce::String step (steps[s]);
+        if (step.startsWith ("+"))
+            instances[(char) step[1]] = std::make_unique<Instance>();
+        else
+            remove (step);
+
+        // The next look for a turn, then the window's next tick.
+        const auto done = juce::Time::getMillisecondCounterHiRes();
+        const std::string expected (GetParam().working[s]);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return shownWorking() == expected; }, 2000))
+            << "after " << step << ": " << shownWorking();
+        RecordProperty ("step" + std::to_string (s) + "Milliseconds", (int) (juce::Time::getMillisecondCounterHiRes() - done));
+        pumpMessagesFor (150);
+        EXPECT_EQ (shownWorking(), expected) << "after " << step << ", a while later";
+    }
 }
+
+const PanelOrder panelOrders[] {
+    { "SecondTakesOver", { "+A", "+B", "-A" }, { "A", "A", "B" } },
+    { "ANewcomerQueuesBehindTheOneTakingOver", { "+A", "+B", "-A", "+C" }, { "A", "A", "B", "B" } },
+    { "ANewcomerWorksWhenNoneIsLeft", { "+A", "-A", "+B" }, { "A", "", "B" } },
+    { "AWaiterGoingFirstChangesNothing", { "+A", "+B", "+C", "-B", "-A" }, { "A", "A", "A", "A", "C" } },
+    { "TwoRemovedAtOnce", { "+A", "+B", "+C", "-A-B" }, { "A", "A", "A", "C" } },
+};
+
+INSTANTIATE_TEST_SUITE_P (Orders, PanelsThroughOrders, testing::ValuesIn (panelOrders), CaseName());
 
 TEST_F (PluginEditor, DraggingATrimKnobMovesItsSmootherTargetAndNoOther)
 {

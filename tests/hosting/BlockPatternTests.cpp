@@ -33,6 +33,10 @@ constexpr double deviceToneHz = 300.0;
 constexpr float toneAmplitude = 0.5f;
 constexpr int preparedBlock = 512;
 
+// The devices keep the loopback latency they had before they adapted to the machine, so that no
+// reader grows (leaving a hole of its own) while the tone is judged.
+constexpr int deviceLatencyFrames = 2048;
+
 // Where each plug-in's audio goes and comes from, and whether it tries a missing device again.
 struct Role
 {
@@ -345,7 +349,7 @@ const auto* const privateDevices = testing::AddGlobalTestEnvironment (new Privat
 class BlockPatterns : public testing::TestWithParam<HostedBundle>
 {
 protected:
-    void SetUp() override { TestDevices::installAll(); }
+    void SetUp() override { TestDevices::installAll (deviceLatencyFrames); }
     void TearDown() override { TestDevices::uninstallAll(); }
 
     std::unique_ptr<juce::AudioPluginInstance> load()
@@ -434,7 +438,7 @@ TEST_P (BlockPatterns, MissingDeviceAllocatesNothingAndIsPickedUpOnceInstalled)
     // The companion installs the devices and starts its ends while the host plays on.
     CompanionEnds companion (role());
     auto companionStarted = std::async (std::launch::async, [&companion] {
-        TestDevices::installAll();
+        TestDevices::installAll (deviceLatencyFrames);
         companion.startPlaying (installedSeconds + 2.0);
         companion.startRecording (installedSeconds);
     });

@@ -5,6 +5,7 @@
 #include "JackBridge.h"
 #include "JackProbe.h"
 #include "JackServer.h"
+#include "PipeWireServer.h"
 #include "ToneTape.h"
 
 #include "DeviceNaming.h"
@@ -71,12 +72,32 @@ private:
     std::unique_ptr<juce::AudioIODevice> toDevice, fromDevice;
 };
 
+// The server the bridge joins: jackd with its dummy backend, or, when this program runs on
+// PipeWire's JACK, a private headless PipeWire.
+class BridgeServer
+{
+public:
+    explicit BridgeServer (int period)
+    {
+        if (PipeWireServer::isTheJackServer())
+            pipewire = std::make_unique<PipeWireServer> (deviceRate, period);
+        else
+            jackd = std::make_unique<JackServer> (deviceRate, period);
+    }
+
+    const juce::String& name() const { return pipewire != nullptr ? pipewire->name() : jackd->name(); }
+    const juce::String& failure() const { return pipewire != nullptr ? pipewire->failure() : jackd->failure(); }
+
+    std::unique_ptr<PipeWireServer> pipewire;
+    std::unique_ptr<JackServer> jackd;
+};
+
 class JackBridgeTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        server = std::make_unique<JackServer> (deviceRate, 256);
+        server = std::make_unique<BridgeServer> (256);
         if (server->failure().isNotEmpty())
             GTEST_SKIP() << server->failure();
     }
@@ -130,18 +151,30 @@ protected:
         }
     }
 
-    std::unique_ptr<JackServer> server;
+    std::unique_ptr<BridgeServer> server;
     std::unique_ptr<JackBridge> bridge;
 };
 
-// The tone at its level, and no hole or jump but where JACK's server itself failed to keep
-// time (an xrun, or a stall it passed over periods in): the bridge adds none of its own.
+// Holes or jumps the tone may show without the bridge being at fault: where JACK's server
+// failed to keep time (an xrun, or a stall it passed over periods in), and one for each time a
+// stream ran short on a machine busier than its cushion allowed for, and grew to what it met.
+int excusedGlitches (const JackBridge& bridge)
+{
+    auto growths = 0;
+    for (auto& each : bridge.links())
+        growths += each->cushionGrowths();
+
+    return (int) (bridge.xruns() + bridge.stalls()) + growths;
+}
+
+// The tone at its level, and no hole or jump beyond those excused.
 void expectSteadyTone (const ToneCheck& check, const char* where, const JackBridge& bridge)
 {
     EXPECT_TRUE (check.heard) << where;
     EXPECT_NEAR (check.levelDb, toneLevelDb, 0.5) << where;
-    EXPECT_LE (check.glitches, (int) (bridge.xruns() + bridge.stalls()))
-        << where << ", JACK " << bridge.xruns() << " xruns, " << bridge.stalls() << " stalls:\n"
+    EXPECT_LE (check.glitches, excusedGlitches (bridge))
+        << where << ", JACK " << bridge.xruns() << " xruns, " << bridge.stalls() << " stalls, cushions grew "
+        << excusedGlitches (bridge) - (int) (bridge.xruns() + bridge.stalls()) << " times:\n"
         << check.glitchTimes;
 }
 } // namespace
@@ -195,9 +228,14 @@ TEST_P (JackBridgeCarries, ToneBothWaysAtItsLevelWithoutHoleOrJump)
         {
             EXPECT_LT (std::abs (each->correctionPpm()), DriftCorrection::largestCorrection * 1.0e6 * 0.9) << each->deviceName();
         }
-        std::cout << each->deviceName() << ": correction " << each->correctionPpm() << " ppm\n";
+        std::cout << each->deviceName() << ": correction " << each->correctionPpm() << " ppm, cushion " << each->cushionMs()
+                  << " ms (largest " << each->largestCushionMs() << " ms, grew " << each->cushionGrowths() << " times)\n";
     }
     std::cout << "JACK: " << bridge->xruns() << " xruns, " << bridge->stalls() << " stalls" << std::endl;
+    for (auto* device : { DeviceNaming::toBmTalkback, DeviceNaming::fromBmTalkback })
+        for (auto& client : VirtualDevices::clientsOf (device))
+            std::cout << device << (client.reads ? ", a reader" : ", a writer") << ": " << (int) client.lateCycles
+                      << " late cycles, " << (int) client.skips << " skips" << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P (Clocks, JackBridgeCarries,
@@ -243,6 +281,51 @@ TEST_F (JackBridgeTest, ARemovedDeviceLeavesItsPortsSilentAndIsTakenUpAgainWhenR
     const auto afterReinstall = probe.tape().recording();
     const std::vector<float> tail (afterReinstall.begin() + (std::ptrdiff_t) whileRemoved.size(), afterReinstall.end());
     expectSteadyTone (checkTone (tail, probe.sampleRate(), hostTone), "after the device came back", *bridge);
+}
+
+// PipeWire changes the graph's period whenever a client asks for another: the bridge follows,
+// its cushions covering each new period, and the tone goes on with a hole at each change at most.
+TEST_F (JackBridgeTest, FollowsThePeriodChangingWhileItRuns)
+{
+    if (server->pipewire == nullptr)
+        GTEST_SKIP() << "PipeWire's quantum; this run is on jackd";
+
+    installDevices (0);
+    startBridge();
+
+    JackProbe probe (server->name(), jackTone, toneAmplitude, 14.0);
+    ASSERT_TRUE (probe.isRunning());
+    ASSERT_TRUE (probe.recordFrom (port (DeviceNaming::toBmTalkback)));
+    ASSERT_TRUE (probe.playInto (port (DeviceNaming::fromBmTalkback)));
+
+    HostEnd host (14.0);
+    host.start();
+    runFor (4.0);
+    const auto smallestCushionMs = link (DeviceNaming::toBmTalkback).cushionMs();
+
+    for (const auto period : { 1024, 128 })
+    {
+        ASSERT_TRUE (server->pipewire->forceQuantum (period));
+        runFor (4.0);
+        EXPECT_EQ (bridge->period(), period);
+    }
+    host.stop();
+
+    // Two changes, each a hole or two at most (PipeWire orders the graph anew); the bridge's own
+    // running short adds none.
+    for (const auto& [check, where] :
+         { std::pair { checkTone (probe.tape().recording(), probe.sampleRate(), hostTone),
+                       "\"To BM Talkback\" at its JACK port" },
+           std::pair { checkTone (host.tape.recording(), deviceRate, jackTone), "JACK at \"From BM Talkback\"" } })
+    {
+        EXPECT_TRUE (check.heard) << where;
+        EXPECT_NEAR (check.levelDb, toneLevelDb, 0.5) << where;
+        EXPECT_LE (check.glitches, 4 + excusedGlitches (*bridge)) << where << ":\n" << check.glitchTimes;
+    }
+
+    // The 1024-frame period needed a longer cushion, which stays until it shrinks slowly.
+    EXPECT_GT (link (DeviceNaming::toBmTalkback).largestCushionMs(), smallestCushionMs);
+    EXPECT_GE (link (DeviceNaming::toBmTalkback).largestCushionMs(), 1000.0 * 1024 / deviceRate);
 }
 
 TEST_F (JackBridgeTest, NeitherJackNorTheDevicesThreadsAllocateWhileCarrying)

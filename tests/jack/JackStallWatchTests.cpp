@@ -1,5 +1,5 @@
 // Telling a stalled JACK server (periods passed over for good) from a late client or a clock
-// a little off, from the times the periods start.
+// a little off, from the times the periods start and the server's frame counter at each.
 #include "JackStallWatch.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +19,22 @@ struct Run
     uint32_t stalls = 0;
 };
 
-// Calls the watch at each start time that startOf gives for period index 0, 1, 2, ….
-Run watch (int periods, const std::function<double (int)>& startOf)
+// A server that counts every period it calls and nothing else.
+uint32_t everyPeriodCounted (int index)
+{
+    return (uint32_t) (index * period);
+}
+
+// Calls the watch at each start time that startOf gives for period index 0, 1, 2, …, with the
+// server's frame counter that framesAt gives.
+Run watch (int periods, const std::function<double (int)>& startOf,
+           const std::function<uint32_t (int)>& framesAt = everyPeriodCounted)
 {
     JackStallWatch stallWatch (rate);
     Run run;
 
     for (int index = 0; index < periods; ++index)
-        run.missed += stallWatch.framesMissed ((int64_t) startOf (index), period);
+        run.missed += stallWatch.framesMissed ((int64_t) startOf (index), period, framesAt (index));
 
     run.stalls = stallWatch.stalls();
     return run;
@@ -55,10 +63,26 @@ TEST (JackStallWatch, APeriodCalledLateAndMadeUpForIsNotAStall)
     EXPECT_EQ (run.missed, 0);
 }
 
+// PipeWire under load: a period comes six periods late and the next ones catch up slowly, at
+// 0.8 periods apart, every one of them counted.
+TEST (JackStallWatch, ALongCatchingUpThatTheServerCountsIsNotAStall)
+{
+    const auto run = watch (3000, [] (int index) {
+        return index < 1000 ? index * periodUs : std::max (index * periodUs, (1006 + 0.8 * (index - 1000)) * periodUs);
+    });
+
+    EXPECT_EQ (run.stalls, 0u);
+    EXPECT_EQ (run.missed, 0);
+}
+
 TEST (JackStallWatch, PeriodsPassedOverForGoodAreReportedOnce)
 {
-    // From period 1000 on, everything comes twenty periods later than it would have.
-    const auto run = watch (3000, [] (int index) { return (index + (index >= 1000 ? 20 : 0)) * periodUs; });
+    // From period 1000 on, everything comes twenty periods later than it would have, and the
+    // server's counter says so.
+    const auto passedOver = [] (int index) { return index + (index >= 1000 ? 20 : 0); };
+    const auto run = watch (
+        3000, [&] (int index) { return passedOver (index) * periodUs; },
+        [&] (int index) { return (uint32_t) (passedOver (index) * period); });
 
     EXPECT_EQ (run.stalls, 1u);
     EXPECT_NEAR ((double) run.missed, 20.0 * period, 1.0);
@@ -66,8 +90,11 @@ TEST (JackStallWatch, PeriodsPassedOverForGoodAreReportedOnce)
 
 TEST (JackStallWatch, ManySmallLossesAddUpToWhatWasLost)
 {
-    // A dummy server under load: 1 ms lost at every tenth period, 3.75 % of the time.
-    const auto run = watch (20000, [] (int index) { return index * periodUs + (index / 10) * 1000.0; });
+    // A dummy server under load: 1 ms lost at every tenth period, 3.75 % of the time, its
+    // counter following its clock.
+    const auto run = watch (
+        20000, [] (int index) { return index * periodUs + (index / 10) * 1000.0; },
+        [] (int index) { return (uint32_t) (index * period + (index / 10) * 48); });
     const auto lostFrames = (20000 / 10) * 1000.0e-6 * rate;
 
     EXPECT_GT (run.stalls, 0u);

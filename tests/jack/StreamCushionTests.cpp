@@ -6,7 +6,6 @@
 namespace
 {
 constexpr int floorSamples = 520; // a 256-frame period and a 256-frame device cycle
-constexpr int cycle = 256;
 
 // The main thread's look every 100 ms, from the start, with what the stream and server did.
 struct Look
@@ -55,7 +54,7 @@ class StreamCushionFollows : public ::testing::TestWithParam<CushionCase>
 TEST_P (StreamCushionFollows, TheMachineAndNotTheServer)
 {
     const auto& row = GetParam();
-    StreamCushion cushion (floorSamples, cycle, 0);
+    StreamCushion cushion (floorSamples, 0);
     EXPECT_EQ (cushionAfter (cushion, row.looks, row.until), row.expected);
 }
 
@@ -63,26 +62,26 @@ INSTANTIATE_TEST_SUITE_P (
     Cases, StreamCushionFollows,
     ::testing::Values (
         CushionCase { "StartsAtWhatTheBlocksNeed", {}, 5.0, floorSamples },
-        // What the stream missed plus a device cycle, once the shortfall is judged its own.
-        CushionCase { "GrowsByWhatItMissedAndACycle", { { 2.0, 300, false } }, 3.0, floorSamples + 300 + cycle },
+        // What the stream missed, once the shortfall is judged its own.
+        CushionCase { "GrowsByWhatItMissed", { { 2.0, 300, false } }, 3.0, floorSamples + 300 },
         CushionCase { "NotBeforeTheServerHadItsSay", { { 2.0, 300, false } }, 2.3, floorSamples },
         CushionCase { "NotForAnXrunJustBefore", { { 1.8, 0, true }, { 2.0, 300, false } }, 3.0, floorSamples },
         CushionCase { "NotForAStallReportedLate", { { 2.0, 300, false }, { 2.3, 300, true } }, 3.0, floorSamples },
-        CushionCase { "ButForOneLongAfterAnXrun", { { 0.5, 0, true }, { 2.0, 300, false } }, 3.0, floorSamples + 300 + cycle },
+        CushionCase { "ButForOneLongAfterAnXrun", { { 0.5, 0, true }, { 2.0, 300, false } }, 3.0, floorSamples + 300 },
         CushionCase { "AGrowthIsCapped", { { 2.0, 100000, false } }, 3.0, floorSamples + StreamCushion::largestGrowth },
         CushionCase { "NeverBeyondTheLargest",
                       { { 1.0, 100000, false }, { 2.0, 200000, false }, { 3.0, 300000, false }, { 4.0, 400000, false } },
                       5.0,
                       StreamCushion::largestCushion },
         // A quarter of what stands above the floor after each clean half minute.
-        CushionCase { "ShrinksAfterACleanStretch", { { 2.0, 1024, false } }, 2.5 + 30.0, floorSamples + 960 },
-        CushionCase { "NotBeforeIt", { { 2.0, 1024, false } }, 2.5 + 29.0, floorSamples + 1280 },
+        CushionCase { "ShrinksAfterACleanStretch", { { 2.0, 1024, false } }, 2.5 + 30.0, floorSamples + 768 },
+        CushionCase { "NotBeforeIt", { { 2.0, 1024, false } }, 2.5 + 29.0, floorSamples + 1024 },
         CushionCase { "NeverBelowTheFloor", { { 2.0, 8, false } }, 2.5 + 600.0, floorSamples }),
     [] (const ::testing::TestParamInfo<CushionCase>& row) { return std::string (row.param.name); });
 
 TEST (StreamCushion, AFixedOneNeverMoves)
 {
-    StreamCushion cushion (floorSamples, cycle, 4000);
+    StreamCushion cushion (floorSamples, 4000);
     EXPECT_EQ (cushionAfter (cushion, { { 2.0, 5000, false } }, 100.0), 4000);
     EXPECT_EQ (cushion.setFloor (6000), 0);
     EXPECT_EQ (cushion.samples(), 4000);
@@ -90,7 +89,7 @@ TEST (StreamCushion, AFixedOneNeverMoves)
 
 TEST (StreamCushion, ALongerPeriodRaisesTheFloorAndItAtOnce)
 {
-    StreamCushion cushion (floorSamples, cycle, 0);
+    StreamCushion cushion (floorSamples, 0);
     EXPECT_EQ (cushion.setFloor (1288), 1288 - floorSamples);
     EXPECT_EQ (cushion.samples(), 1288);
     EXPECT_EQ (cushion.setFloor (200), 0); // a shorter one leaves it to shrink
@@ -99,10 +98,10 @@ TEST (StreamCushion, ALongerPeriodRaisesTheFloorAndItAtOnce)
 
 TEST (StreamCushion, KeepsItsLargestAndCountsItsGrowths)
 {
-    StreamCushion cushion (floorSamples, cycle, 0);
+    StreamCushion cushion (floorSamples, 0);
     cushionAfter (cushion, { { 2.0, 300, false }, { 10.0, 600, false } }, 200.0);
     EXPECT_EQ (cushion.growths(), 2);
-    EXPECT_EQ (cushion.largest(), floorSamples + 2 * (300 + cycle));
+    EXPECT_EQ (cushion.largest(), floorSamples + 600);
     EXPECT_LT (cushion.samples(), cushion.largest());
 }
 } // namespace

@@ -96,7 +96,7 @@ void print (const std::vector<Hop>& hops, double measuredMs)
 
     text << "\n    " << juce::String ("sum of the cushions:").paddedRight (' ', 34) << msText (sum).paddedLeft (' ', 9)
          << "\n    " << juce::String ("measured round trip:").paddedRight (' ', 34) << msText (measuredMs).paddedLeft (' ', 9)
-         << "  the rest: resampling, the drift loops' trim of the rings, scheduling";
+         << "  (each ring counted at its primed level, which the drift loops hold it near)";
     LiveReport::note (text);
 }
 } // namespace LatencyAnatomy

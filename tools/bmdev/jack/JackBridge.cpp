@@ -228,7 +228,11 @@ bool JackBridge::connectPorts (const juce::String& source, const juce::String& d
 int JackBridge::processCallback (jack_nframes_t numFrames, void* bridgePointer)
 {
     auto& bridge = *static_cast<JackBridge*> (bridgePointer);
-    const auto missed = bridge.stallWatch.framesMissed ((int64_t) jack_get_time(), (int) numFrames);
+    jack_nframes_t cycleFrames = 0;
+    jack_time_t cycleStartUs = 0, nextCycleUs = 0;
+    float periodUs = 0.0f;
+    jack_get_cycle_times (bridge.client, &cycleFrames, &cycleStartUs, &nextCycleUs, &periodUs);
+    const auto missed = bridge.stallWatch.framesMissed ((int64_t) jack_get_time(), (int) numFrames, cycleFrames);
     const auto missedFrames = (int) std::min (missed, (int64_t) std::numeric_limits<int>::max());
     bridge.stallCount.store (bridge.stallWatch.stalls(), std::memory_order_relaxed);
 

@@ -18,8 +18,7 @@ JackDeviceLink::JackDeviceLink (const juce::String& deviceName, const Timing& ti
     , jackRate (timing.jackRate)
     , ringRate (ringSampleRate)
     , bufferSize (timing.deviceBufferSize)
-    , cushion (cushionFloor (timing.period), (int) std::ceil (bufferSize * ringRate / VirtualDeviceFormat::sampleRate),
-               (int) std::lround (timing.fixedCushion * ringRate / VirtualDeviceFormat::sampleRate))
+    , cushion (cushionFloor (timing.period), (int) std::lround (timing.fixedCushion * ringRate / VirtualDeviceFormat::sampleRate))
 {}
 
 int JackDeviceLink::cushionFloor (int period) const noexcept

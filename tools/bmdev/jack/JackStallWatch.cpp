@@ -1,5 +1,6 @@
 #include "JackStallWatch.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -14,8 +15,15 @@ void JackStallWatch::startWindow (int64_t nowUs) noexcept
     periodsOwing = 0;
 }
 
-int64_t JackStallWatch::framesMissed (int64_t nowUs, int numFrames) noexcept
+int64_t JackStallWatch::framesMissed (int64_t nowUs, int numFrames, uint32_t cycleFrames) noexcept
 {
+    // The counter wraps; a step back (a counter set again) cancels what it jumped before.
+    if (counting)
+        counterJumps = std::max<int64_t> (0, counterJumps + (int32_t) (cycleFrames - nextCycleFrames));
+
+    counting = true;
+    nextCycleFrames = cycleFrames + (uint32_t) numFrames;
+
     if (windowStartUs < 0 || nowUs < windowStartUs)
         startWindow (nowUs);
 
@@ -27,8 +35,9 @@ int64_t JackStallWatch::framesMissed (int64_t nowUs, int numFrames) noexcept
     {
         if (++periodsOwing >= settlingPeriods)
         {
-            missed = std::llround (owed);
-            ++stallCount;
+            missed = std::min<int64_t> (std::llround (owed), counterJumps);
+            counterJumps = 0;
+            stallCount += missed > 0 ? 1 : 0;
             startWindow (nowUs);
         }
     }

@@ -9,15 +9,20 @@
 //
 // A period that comes late and is made up by the next ones quickly (a client woken late) is
 // not a stall; nor is a clock that runs a little off the system's: frames are counted over
-// windows of about a second, and only a whole two periods owed for a while counts.
+// windows of about a second, and only a whole two periods owed for a while counts. What the
+// server's own frame counter says settles it: PipeWire may call a client late for many periods
+// and make every one of them up, its counter going on period by period, and jackd's counter
+// moves on by what it passed over. A stall is never larger than the counter's jumps since the
+// last one.
 class JackStallWatch
 {
 public:
     explicit JackStallWatch (double sampleRate) : rate (sampleRate) {}
 
-    // Once a period, at its start: the frames JACK's clock passed over, once they are sure,
+    // Once a period, at its start (cycleFrames: JACK's frame counter at it, as
+    // jack_get_cycle_times gives it): the frames JACK's clock passed over, once they are sure,
     // else zero. Real-time safe.
-    int64_t framesMissed (int64_t nowUs, int numFrames) noexcept;
+    int64_t framesMissed (int64_t nowUs, int numFrames, uint32_t cycleFrames) noexcept;
 
     uint32_t stalls() const noexcept { return stallCount; }
 
@@ -32,4 +37,8 @@ private:
     int64_t framesSinceWindowStart = 0;
     int periodsOwing = 0;
     uint32_t stallCount = 0;
+
+    bool counting = false;
+    uint32_t nextCycleFrames = 0;
+    int64_t counterJumps = 0; // frames JACK's counter moved on beyond its periods, since the last stall
 };

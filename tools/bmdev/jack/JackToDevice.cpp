@@ -28,6 +28,8 @@ void JackToDevice::carry (float* const* ports, int numFrames) noexcept
 {
     if (stream.serves (numFrames))
         stream.send (ports, numFrames, unityGain);
+
+    shortSeen = stream.shortSamples();
 }
 
 void JackToDevice::makeUpFor (int missedFrames) noexcept
@@ -39,7 +41,11 @@ void JackToDevice::makeUpFor (int missedFrames) noexcept
         return;
     }
 
-    for (auto left = missedFrames; left > 0;)
+    // The device took nothing while the rings ran short during the stall: that much of it is
+    // made up already.
+    const auto ranShort = (int) std::min<uint64_t> (stream.shortSamples() - shortSeen, (uint64_t) missedFrames);
+
+    for (auto left = missedFrames - ranShort; left > 0;)
     {
         const auto chunk = juce::jmin (left, silence.getNumSamples());
         if (stream.serves (chunk))

@@ -27,4 +27,5 @@ private:
     ToDeviceStream<VirtualDeviceFormat::numChannels> stream;
     TrimSmoother unityGain; // the stream sends through a trim; JACK's audio goes as it is
     juce::AudioBuffer<float> silence;
+    uint64_t shortSeen = 0; // JACK's side: the stream's shortfall count at the last period
 };

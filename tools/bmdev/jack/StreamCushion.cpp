@@ -8,9 +8,8 @@ namespace
 constexpr int smallestShrink = 16;
 } // namespace
 
-StreamCushion::StreamCushion (int floorSamples, int cycleSamples, int fixedSamples) noexcept
+StreamCushion::StreamCushion (int floorSamples, int fixedSamples) noexcept
     : floor (std::min (floorSamples, largestCushion))
-    , cycle (cycleSamples)
     , fixed (fixedSamples > 0)
     , current (fixed ? fixedSamples : floor)
     , largestSeen (current)
@@ -50,7 +49,7 @@ int StreamCushion::update (uint64_t shortSamples, bool serverFailed, double nowS
             return 0;
 
         ++growthCount;
-        return moveTo (current + std::min (missing + cycle, largestGrowth));
+        return moveTo (current + missing);
     }
 
     if (nowSeconds - lastChange >= cleanSeconds && current > floor)

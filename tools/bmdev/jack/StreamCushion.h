@@ -5,15 +5,17 @@
 // How much audio one of the bridge's streams keeps waiting between JACK and a device, in
 // samples of its ring. It starts at what the two sides' blocks need (one JACK period plus one
 // device cycle, as zita-a2j starts), grows at once when the stream ran short for a reason of
-// its own, and after a long clean stretch shrinks a little at a time. Shortfalls near a time
+// its own, by what it missed: the stream took nothing while it ran short, so that its rings
+// already hold that much more, and the drift loop holds them there without a change of pitch.
+// After a long clean stretch it shrinks a little at a time. Shortfalls near a time
 // JACK's server failed to keep time (an xrun, a stall) are the server's and change nothing.
 // Main thread only.
 class StreamCushion
 {
 public:
-    // floorSamples: what the blocks need; cycleSamples: a device cycle, the margin a growth adds;
-    // fixedSamples: a cushion that never moves, 0 for one that follows the machine.
-    StreamCushion (int floorSamples, int cycleSamples, int fixedSamples) noexcept;
+    // floorSamples: what the blocks need; fixedSamples: a cushion that never moves, 0 for one
+    // that follows the machine.
+    StreamCushion (int floorSamples, int fixedSamples) noexcept;
 
     int samples() const noexcept { return current; }
     int largest() const noexcept { return largestSeen; }
@@ -42,7 +44,6 @@ private:
     int moveTo (int samples) noexcept;
 
     int floor;
-    const int cycle;
     const bool fixed;
     int current;
     int largestSeen;
