@@ -65,4 +65,20 @@ inline bool damage (const juce::String& deviceName, juce::int64 seed)
     munmap (address, sizeof (SegmentLayout));
     return true;
 }
+// The segment as an earlier version of the devices laid it out: its version number one less.
+inline bool markEarlierVersion (const juce::String& deviceName)
+{
+    const auto descriptor = shm_open (DeviceNaming::segmentName (deviceName).toRawUTF8(), O_RDWR, 0);
+    if (descriptor < 0)
+        return false;
+
+    auto* address = mmap (nullptr, sizeof (SegmentLayout), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+    close (descriptor);
+    if (address == MAP_FAILED)
+        return false;
+
+    static_cast<SegmentLayout*> (address)->version = SegmentLayout::currentVersion - 1;
+    munmap (address, sizeof (SegmentLayout));
+    return true;
+}
 } // namespace SegmentDamage
