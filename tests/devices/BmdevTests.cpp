@@ -378,6 +378,10 @@ TEST_F (BmdevTest, InstallUninstallAndListWorkInTheTestNamespace)
           "The virtual device \"From BM\" is not installed.",
           { "From BM Talkback", "To BM Talkback" } },
         { { "install", "From" }, 2, "there is no virtual device \"From\"", { "From BM Talkback", "To BM Talkback" } },
+        { { "install", "--latency", "0", "From BM" },
+          2,
+          "A loopback latency of 0 frames is not possible",
+          { "From BM Talkback", "To BM Talkback" } },
     };
 
     for (auto& step : steps)
@@ -426,6 +430,22 @@ TEST_F (BmdevTest, ListOfACorruptedTableShowsOnlyPlausibleClientsUnderPrintableN
         EXPECT_TRUE (listing.output.contains ("To BM: installed, adaptive loopback latency, 1 client\n")) << listing.output;
         EXPECT_TRUE (listing.output.contains ("?[31mevil??? (in+out, 512 frames)")) << listing.output;
     }
+}
+
+// Devices installed by an earlier version are refused with what to do, and replaced by doing it.
+TEST_F (BmdevTest, InstallNamesADeviceOfAnEarlierVersionAndTheWayToReplaceIt)
+{
+    ASSERT_TRUE (SegmentDamage::markEarlierVersion ("To BM"));
+
+    const auto refused = bmdev ({ "install", "To BM" });
+    EXPECT_EQ (refused.exitStatus, 1);
+    EXPECT_TRUE (refused.errors.contains ("\"To BM\" is installed but not usable")) << refused.errors;
+    EXPECT_TRUE (refused.errors.contains ("bmdev uninstall \"To BM\", then install it again")) << refused.errors;
+
+    EXPECT_EQ (bmdev ({ "uninstall", "To BM" }).exitStatus, 0);
+    const auto installed = bmdev ({ "install", "To BM" });
+    EXPECT_EQ (installed.exitStatus, 0) << installed.errors;
+    EXPECT_TRUE (installed.output.contains ("Installed: To BM (adaptive loopback latency)")) << installed.output;
 }
 
 struct BadInput

@@ -6,6 +6,7 @@
 #include "JackProbe.h"
 #include "JackServer.h"
 #include "PipeWireServer.h"
+#include "StreamCushion.h"
 #include "ToneTape.h"
 
 #include "DeviceNaming.h"
@@ -151,6 +152,9 @@ protected:
         }
     }
 
+    // A stream that ran short near the end is judged (its own, or the server's) a moment later.
+    void letTheCushionsJudge() { runFor (StreamCushion::judgingSeconds + 0.2); }
+
     std::unique_ptr<BridgeServer> server;
     std::unique_ptr<JackBridge> bridge;
 };
@@ -212,6 +216,7 @@ TEST_P (JackBridgeCarries, ToneBothWaysAtItsLevelWithoutHoleOrJump)
 
     const auto atJack = checkTone (probe.tape().recording(), probe.sampleRate(), hostTone);
     const auto atHost = checkTone (host.tape.recording(), deviceRate, jackTone);
+    letTheCushionsJudge();
     expectSteadyTone (atJack, "\"To BM Talkback\" at its JACK port", *bridge);
     expectSteadyTone (atHost, "JACK at \"From BM Talkback\"", *bridge);
 
@@ -277,8 +282,8 @@ TEST_F (JackBridgeTest, ARemovedDeviceLeavesItsPortsSilentAndIsTakenUpAgainWhenR
     host->start();
     runFor (4.0);
     EXPECT_EQ (link (DeviceNaming::toBmTalkback).state(), JackDeviceLink::State::running);
-
     const auto afterReinstall = probe.tape().recording();
+    letTheCushionsJudge();
     const std::vector<float> tail (afterReinstall.begin() + (std::ptrdiff_t) whileRemoved.size(), afterReinstall.end());
     expectSteadyTone (checkTone (tail, probe.sampleRate(), hostTone), "after the device came back", *bridge);
 }
@@ -310,13 +315,14 @@ TEST_F (JackBridgeTest, FollowsThePeriodChangingWhileItRuns)
         EXPECT_EQ (bridge->period(), period);
     }
     host.stop();
+    const auto atJack = checkTone (probe.tape().recording(), probe.sampleRate(), hostTone);
+    const auto atHost = checkTone (host.tape.recording(), deviceRate, jackTone);
+    letTheCushionsJudge();
 
     // Two changes, each a hole or two at most (PipeWire orders the graph anew); the bridge's own
     // running short adds none.
     for (const auto& [check, where] :
-         { std::pair { checkTone (probe.tape().recording(), probe.sampleRate(), hostTone),
-                       "\"To BM Talkback\" at its JACK port" },
-           std::pair { checkTone (host.tape.recording(), deviceRate, jackTone), "JACK at \"From BM Talkback\"" } })
+         { std::pair { atJack, "\"To BM Talkback\" at its JACK port" }, std::pair { atHost, "JACK at \"From BM Talkback\"" } })
     {
         EXPECT_TRUE (check.heard) << where;
         EXPECT_NEAR (check.levelDb, toneLevelDb, 0.5) << where;
@@ -354,7 +360,9 @@ TEST_F (JackBridgeTest, NeitherJackNorTheDevicesThreadsAllocateWhileCarrying)
         heapCalls = guard.count();
     }
     host.stop();
+    const auto counted = checkTone (probe.tape().recording(), probe.sampleRate(), hostTone);
+    letTheCushionsJudge();
 
     EXPECT_EQ (heapCalls, 0);
-    expectSteadyTone (checkTone (probe.tape().recording(), probe.sampleRate(), hostTone), "while counted", *bridge);
+    expectSteadyTone (counted, "while counted", *bridge);
 }

@@ -108,6 +108,14 @@ int installCommand (const juce::StringArray& given)
 
         const auto installedLatency = VirtualDevices::latencyFramesOf (name);
         const auto installedClock = VirtualDevices::clockPpmOf (name);
+
+        // Installed by another version of the devices, or written over: no program can open it.
+        if (installedLatency < 0)
+            return failure ("\"" + name
+                            + "\" is installed but not usable (another version's devices, or damaged); run bmdev "
+                              "uninstall \""
+                            + name + "\", then install it again.");
+
         std::cout << (wasInstalled ? "Already installed: " : "Installed: ") << name << " (" << latencyText (installedLatency)
                   << clockText (installedClock) << ")" << std::endl;
 
