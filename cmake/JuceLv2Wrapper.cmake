@@ -23,15 +23,7 @@ foreach(source IN ITEMS ${bm_lv2_wrapper_entry} ${bm_lv2_wrapper_body})
     file(COPY "${BM_JUCE_MODULES_DIR}/${source}" DESTINATION "${folder}")
 endforeach()
 foreach(patch IN LISTS bm_lv2_wrapper_patches)
-    execute_process(
-        COMMAND "${BM_PATCH_PROGRAM}" --batch --forward --silent -p1 -i "${patch}"
-        WORKING_DIRECTORY "${BM_LV2_WRAPPER_DIR}"
-        RESULT_VARIABLE bm_lv2_patch_result
-        OUTPUT_VARIABLE bm_lv2_patch_output
-        ERROR_VARIABLE bm_lv2_patch_output)
-    if(NOT bm_lv2_patch_result EQUAL 0)
-        message(FATAL_ERROR "${patch} does not apply to ${BM_JUCE_MODULES_DIR}:\n${bm_lv2_patch_output}")
-    endif()
+    bm_apply_juce_patch("${BM_LV2_WRAPPER_DIR}" "${patch}")
 endforeach()
 
 # bm_use_patched_lv2_wrapper(<LV2 target>): the target compiles the patched wrapper instead of

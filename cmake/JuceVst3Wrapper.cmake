@@ -4,6 +4,20 @@
 
 find_program(BM_PATCH_PROGRAM patch REQUIRED)
 
+# bm_apply_juce_patch(<folder> <patch>): applies one of the project's patches to the copies of
+# Debian's JUCE files in folder; configuring stops when it does not apply.
+function(bm_apply_juce_patch folder patch)
+    execute_process(
+        COMMAND "${BM_PATCH_PROGRAM}" --batch --forward --silent -p1 -i "${patch}"
+        WORKING_DIRECTORY "${folder}"
+        RESULT_VARIABLE result
+        OUTPUT_VARIABLE output
+        ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${patch} does not apply to ${BM_JUCE_MODULES_DIR}:\n${output}")
+    endif()
+endfunction()
+
 get_target_property(bm_vst3_wrapper_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
 list(FILTER bm_vst3_wrapper_sources INCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")
 get_filename_component(BM_JUCE_MODULES_DIR "${bm_vst3_wrapper_sources}" DIRECTORY)
@@ -19,15 +33,7 @@ set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_D
 file(REMOVE_RECURSE "${BM_VST3_WRAPPER_INCLUDE_DIR}")
 get_filename_component(bm_vst3_patched_dir "${BM_VST3_WRAPPER_INCLUDE_DIR}/${bm_vst3_patched_header}" DIRECTORY)
 file(COPY "${BM_JUCE_MODULES_DIR}/${bm_vst3_patched_header}" DESTINATION "${bm_vst3_patched_dir}")
-execute_process(
-    COMMAND "${BM_PATCH_PROGRAM}" --batch --forward --silent -p1 -i "${bm_vst3_wrapper_patch}"
-    WORKING_DIRECTORY "${BM_VST3_WRAPPER_INCLUDE_DIR}"
-    RESULT_VARIABLE bm_vst3_patch_result
-    OUTPUT_VARIABLE bm_vst3_patch_output
-    ERROR_VARIABLE bm_vst3_patch_output)
-if(NOT bm_vst3_patch_result EQUAL 0)
-    message(FATAL_ERROR "The VST3 wrapper patch does not apply to ${BM_JUCE_MODULES_DIR}:\n${bm_vst3_patch_output}")
-endif()
+bm_apply_juce_patch("${BM_VST3_WRAPPER_INCLUDE_DIR}" "${bm_vst3_wrapper_patch}")
 
 # bm_use_patched_vst3_wrapper(<VST3 target>): the target's wrapper sources find the patched
 # header before Debian's (they are the only sources such a target compiles).
