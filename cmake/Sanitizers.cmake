@@ -16,7 +16,11 @@ if(NOT BM_SANITIZER STREQUAL "")
     add_compile_options(-g1)
 endif()
 
-# Coverage for libFuzzer everywhere in the fuzzing tree; only fuzz targets link its main.
-if(BM_BUILD_FUZZERS)
+# The AddressSanitizer tree built by clang also builds the saved-state fuzzer: its code carries
+# libFuzzer's coverage (the fuzzer links the plug-in, and through it nearly everything), and only
+# the fuzzer links libFuzzer's main. The tests run the same objects.
+set(BM_FUZZING OFF)
+if(BM_SANITIZER STREQUAL "address" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(BM_FUZZING ON)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()

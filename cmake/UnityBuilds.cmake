@@ -8,7 +8,7 @@ set(BM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch in unity builds")
 # Sources that cannot share a batch with the others of their target: both they and another
 # define a helper of the same name in an unnamed namespace.
 set(BM_UNITY_SOLO_SOURCES
-    bench/soak/SoakHost.cpp
+    tools/soak/SoakHost.cpp
     tests/widgets/EditorMockupTests.cpp
     tools/bmdev/WavFiles.cpp
     widgets/PeakReadout.cpp)

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the suite from scratch (or incrementally) and runs every test:
-#   1. the unit, processor, editor and hosting suites (RelWithDebInfo);
-#   2. the same suites, the host torture included, under AddressSanitizer + UndefinedBehaviorSanitizer;
-#   3. the two-thread stresses again under ThreadSanitizer (that tree builds only their programs);
-#   4. the saved-state fuzzer for a bounded time (clang, libFuzzer + ASan).
+#   1. the unit, processor, editor and hosting suites (RelWithDebInfo), the real-time runs alone;
+#   2. the same suites but the real-time runs, the host torture included, under AddressSanitizer +
+#      UndefinedBehaviorSanitizer (clang), and the saved-state fuzzer of that tree for a bounded time;
+#   3. the two-thread stresses again under ThreadSanitizer (that tree builds only their programs).
+# The tests carry ctest labels: quick (deterministic, no real time, no servers, no windows; for a
+# fast check: ctest --test-dir build/default -L quick), realtime (runs that measure timing), stress
+# (the two-thread stresses), long and slow.
 # Set BM_SKIP_SANITIZERS=1 to run step 1 only. Set BM_DISCARD_TREES=1 to delete each build tree
 # once its tests ran, so that only one tree is on disk at a time (CI, small disks).
 #
@@ -20,9 +23,6 @@ export CTEST_OUTPUT_ON_FAILURE=1
 # namespace of their own, never on the user's devices.
 export BM_VDEV_NAMESPACE=${BM_VDEV_NAMESPACE:-test-$$}
 jobs=$(nproc)
-# The ctest names of the two-thread stresses; the ThreadSanitizer tree builds the programs
-# that hold them.
-stresses='TwoThread|Stress'
 
 passed=0
 failed=0
@@ -69,7 +69,7 @@ build() {
     shift
     local targets=()
     (($#)) && targets=(--target "$@")
-    cmake --preset "$preset" -DBM_STRESS_TEST_PATTERN="$stresses" >/dev/null &&
+    cmake --preset "$preset" >/dev/null &&
         cmake --build "build/$preset" -j "$jobs" "${targets[@]}"
 }
 
@@ -82,18 +82,18 @@ run_tests() {
 }
 
 asan_tests() {
-    # The minute-long real-time runs (label long) test timing, not memory: the first tier has them.
-    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" run_tests asan -LE 'slow|long'
+    # The runs that measure timing (labels realtime, long) test timing, not memory: the first tier has them.
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" run_tests asan -LE 'slow|long|realtime'
 }
 
 tsan_stresses() {
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_tests tsan -R "$stresses"
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_tests tsan -L stress
 }
 
 run_fuzzer() {
-    mkdir -p build/fuzz/corpus &&
-        build/fuzz/tests/fuzz/bm_state_fuzzer -max_total_time="$BM_FUZZ_SECONDS" -timeout=10 -print_final_stats=1 \
-            build/fuzz/corpus tests/fuzz/seeds
+    mkdir -p build/asan/fuzz-corpus &&
+        build/asan/tests/fuzz/bm_state_fuzzer -max_total_time="$BM_FUZZ_SECONDS" -timeout=10 -print_final_stats=1 \
+            build/asan/fuzz-corpus tests/fuzz/seeds
 }
 
 printf 'Free disk space: %s\n' "$(df -h --output=avail "$root" | tail -n 1 | tr -d ' ')"
@@ -116,10 +116,13 @@ fi
 discard_tree default
 
 if [[ "${BM_SKIP_SANITIZERS:-0}" != 1 ]]; then
+    : "${BM_FUZZ_SECONDS:=60}"
     if step "Build under AddressSanitizer + UndefinedBehaviorSanitizer" build asan; then
         step "All tests under AddressSanitizer + UndefinedBehaviorSanitizer" asan_tests
+        step "Saved-state fuzzer (${BM_FUZZ_SECONDS} s)" run_fuzzer
     else
         not_run "All tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+        not_run "Saved-state fuzzer (${BM_FUZZ_SECONDS} s)"
     fi
     discard_tree asan
 
@@ -129,13 +132,6 @@ if [[ "${BM_SKIP_SANITIZERS:-0}" != 1 ]]; then
         not_run "Two-thread stresses under ThreadSanitizer"
     fi
     discard_tree tsan
-
-    : "${BM_FUZZ_SECONDS:=60}"
-    if step "Build the saved-state fuzzer" build fuzz bm_state_fuzzer; then
-        step "Saved-state fuzzer (${BM_FUZZ_SECONDS} s)" run_fuzzer
-    else
-        not_run "Saved-state fuzzer (${BM_FUZZ_SECONDS} s)"
-    fi
 fi
 
 summary

@@ -38,15 +38,22 @@ public:
     std::unique_ptr<DeviceSegment> segment;
 };
 
-// An adapting reader of "From BM" on the manual clock, its first channel kept, beside a hand
-// writer that writes one cycle on time, or is held up and then catches up as a stalled thread
-// does.
+// A reader of "From BM" on the manual clock (adapting unless a subclass fixes its latency), its
+// first channel kept, beside a hand writer that writes one cycle on time, or is held up and then
+// catches up as a stalled thread does.
 class AdaptiveReaderTest : public ManualDevicesTest
 {
 protected:
     void SetUp() override
     {
         ManualDevicesTest::SetUp();
+
+        if (fixedLatency != VirtualDeviceFormat::adaptiveLatency)
+        {
+            ASSERT_TRUE (VirtualDevices::uninstall ("From BM").wasOk());
+            ASSERT_TRUE (VirtualDevices::install ("From BM", fixedLatency).wasOk());
+        }
+
         writer = std::make_unique<HandWriter>();
         reader = openDevice ({}, "From BM", cycle);
         ASSERT_NE (reader, nullptr);
@@ -89,6 +96,7 @@ protected:
         return {};
     }
 
+    int fixedLatency = VirtualDeviceFormat::adaptiveLatency; // a subclass's, before SetUp
     std::unique_ptr<HandWriter> writer;
     std::vector<float> heard;
     TestClient client { [this] (const float* const* inputs, int, float* const*, int, int numFrames) {
@@ -236,46 +244,28 @@ TEST_F (AdaptiveReaderTest, AWrittenOverTableKeepsTheLatencyWithinItsBounds)
     EXPECT_TRUE (listen (heard, from + VirtualDeviceFormat::largestLatencyFrames).inOrder);
 }
 
+class FixedLatencyReaderTest : public AdaptiveReaderTest
+{
+protected:
+    FixedLatencyReaderTest() { fixedLatency = 1024; }
+};
+
 // A device installed with a fixed latency keeps it: a writer late by less is heard whole, one
 // late by more leaves the ring's stale audio, and the latency never moves.
-TEST_F (ManualDevicesTest, AFixedLatencyStaysFixed)
+TEST_F (FixedLatencyReaderTest, KeepsItsLatencyThroughAnyLateness)
 {
-    ASSERT_TRUE (VirtualDevices::uninstall ("From BM").wasOk());
-    ASSERT_TRUE (VirtualDevices::install ("From BM", 1024).wasOk());
-
-    std::vector<float> heard;
-    TestClient client ([&] (const float* const* inputs, int, float* const*, int, int numFrames) {
-        heard.insert (heard.end(), inputs[0], inputs[0] + numFrames);
-    });
-    auto reader = openDevice ({}, "From BM", cycle);
-    reader->start (&client);
-    HandWriter writer;
-
-    const auto run = [&] (int frames) {
-        for (int done = 0; done < frames; done += cycle)
-        {
-            writer.write (VirtualDevices::manualClockPosition(), cycle, false);
-            VirtualDevices::advanceManualClock (cycle);
-        }
-    };
-    const auto stall = [&] (int frames) {
-        const auto from = VirtualDevices::manualClockPosition();
-        VirtualDevices::advanceManualClock (frames);
-        writer.write (from, int (VirtualDevices::manualClockPosition() - from), false);
-    };
-
-    run (sampleRate);
+    runOnTime (sampleRate);
     auto from = heard.size();
-    stall (768);
-    run (sampleRate / 2);
+    stallWriter (768);
+    runOnTime (sampleRate / 2);
     EXPECT_TRUE (listen (heard, from).inOrder) << "within the latency";
 
     from = heard.size();
-    stall (1920);
-    run (sampleRate / 2);
+    stallWriter (1920);
+    runOnTime (sampleRate / 2);
     EXPECT_FALSE (listen (heard, from).inOrder) << "past the latency: the ring's last lap";
 
     EXPECT_EQ (reader->getInputLatencyInSamples(), 1024);
-    reader->stop();
+    EXPECT_EQ (readerEntry().latencyGrowths, 0u);
 }
 } // namespace

@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P (Writers, BmdevWriterStop,
 // The soak's companion plays its tone for as long as asked; the device is silent after it.
 TEST_F (BmdevTest, TheSoakCompanionsPlayerLeavesSilenceInTheDevice)
 {
-    ChildProgram player ({ BM_SOAK_COMPANION, "play", "From BM", "500", "1" }, folder);
+    ChildProgram player ({ BM_SOAK_COMPANION, "play", "From BM", "500", "1" }, {}, folder);
     waitForClients ("From BM", 1);
     const auto heard = bmdev ({ "record", "From BM", path ("tone.wav"), "--seconds", "0.2" });
     ASSERT_EQ (heard.exitStatus, 0) << heard.errors;

@@ -67,7 +67,7 @@ FlusherRun runFlusher (const char* program, const juce::StringArray& arguments =
     commandLine.addArray (arguments);
 
     const auto start = std::chrono::steady_clock::now();
-    ChildProgram child (commandLine, folder);
+    ChildProgram child (commandLine, {}, folder);
     const auto status = child.waitForExit (10000);
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     const auto output = child.output() + child.errors();

@@ -4,9 +4,9 @@
 #include "DeviceTestSupport.h"
 #include "JackBridge.h"
 #include "JackProbe.h"
+#include "JackServer.h"
 #include "PipeWireServer.h"
 #include "StreamCushion.h"
-#include "TestJackServer.h"
 #include "ToneTape.h"
 
 #include "DeviceNaming.h"
@@ -83,14 +83,14 @@ public:
         if (PipeWireServer::isTheJackServer())
             pipewire = std::make_unique<PipeWireServer> (deviceRate, period);
         else
-            jackd = std::make_unique<TestJackServer> (deviceRate, period);
+            jackd = std::make_unique<JackServer> (deviceRate, period);
     }
 
     const juce::String& name() const { return pipewire != nullptr ? pipewire->name() : jackd->name(); }
     const juce::String& failure() const { return pipewire != nullptr ? pipewire->failure() : jackd->failure(); }
 
     std::unique_ptr<PipeWireServer> pipewire;
-    std::unique_ptr<TestJackServer> jackd;
+    std::unique_ptr<JackServer> jackd;
 };
 
 class JackBridgeTest : public ::testing::Test

@@ -2,8 +2,8 @@
 #include "BmdevTest.h"
 #include "DeviceTestSupport.h"
 #include "JackProbe.h"
+#include "JackServer.h"
 #include "StaleAudio.h"
-#include "TestJackServer.h"
 
 #include "DeviceNaming.h"
 #include "DeviceSession.h"
@@ -22,7 +22,7 @@ class JackCommandTest : public BmdevTest
 protected:
     void SetUp() override
     {
-        server = std::make_unique<TestJackServer> (48000.0, 256);
+        server = std::make_unique<JackServer> (48000.0, 256);
         if (server->failure().isNotEmpty())
             GTEST_SKIP() << server->failure();
 
@@ -49,7 +49,7 @@ protected:
         return waitFor ([&] { return probe.ports (pattern).size() == count; });
     }
 
-    std::unique_ptr<TestJackServer> server;
+    std::unique_ptr<JackServer> server;
 };
 
 TEST_F (JackCommandTest, ShowsEveryDeviceAsTwoPortsAndAsAClientOfTheDevice)
@@ -117,9 +117,9 @@ TEST_F (JackCommandTest, ComesBackWithItsLinksWhenItsServerRestarts)
     host->start (&tone);
 
     ASSERT_TRUE (waitFor ([] { return VirtualDevices::clientsOf (DeviceNaming::fromBmTalkback).size() == 1; }));
-    ChildProgram connect ({ TestJackServer::findProgram ("jack_connect"), "-s", server->name(), "bmdev:To BM Talkback 1",
-                            "bmdev:From BM Talkback 1" },
-                          folder);
+    ChildProgram connect (
+        { JackServer::findProgram ("jack_connect"), "-s", server->name(), "bmdev:To BM Talkback 1", "bmdev:From BM Talkback 1" },
+        {}, folder);
     ASSERT_EQ (connect.waitForExit(), 0) << connect.errors();
     ASSERT_TRUE (waitFor ([] {
         return StaleAudio::peakHeard (DeviceNaming::fromBmTalkback, std::chrono::milliseconds (100)) > 0.4f;
@@ -129,7 +129,7 @@ TEST_F (JackCommandTest, ComesBackWithItsLinksWhenItsServerRestarts)
     server.reset();
     ASSERT_TRUE (waitFor ([&] { return jack->errors().contains ("went away"); })) << jack->errors();
 
-    server = std::make_unique<TestJackServer> (48000.0, 256, name);
+    server = std::make_unique<JackServer> (48000.0, 256, name);
     ASSERT_TRUE (server->failure().isEmpty()) << server->failure();
 
     EXPECT_TRUE (waitFor ([&] { return jack->output().contains ("is back"); })) << jack->output() << jack->errors();

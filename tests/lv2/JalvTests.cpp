@@ -5,6 +5,7 @@
 
 #include "ChildProgram.h"
 #include "DeviceTestSupport.h"
+#include "JackServer.h"
 #include "Lv2Bundles.h"
 #include "Lv2Tools.h"
 
@@ -32,10 +33,9 @@ protected:
             GTEST_SKIP() << "bundles built with a sanitizer do not load into jalv";
 
         jalv = Lv2Tools::find ("jalv");
-        jackd = Lv2Tools::find ("jackd");
         jackLsp = Lv2Tools::find ("jack_lsp");
 
-        if (jalv.isEmpty() || jackd.isEmpty() || jackLsp.isEmpty())
+        if (jalv.isEmpty() || JackServer::findProgram ("jackd").isEmpty() || jackLsp.isEmpty())
             GTEST_SKIP() << "jalv or JACK is not installed (Debian packages 'jalv' and 'jackd2'; "
                             "scripts/install-packages.sh installs them)";
 
@@ -43,27 +43,20 @@ protected:
         folder = juce::File::createTempFile ("jalv");
         ASSERT_TRUE (folder.createDirectory());
 
+        server = std::make_unique<JackServer> (48000.0, 256);
+        ASSERT_TRUE (server->failure().isEmpty()) << server->failure();
+
         // Clients find this server only, and never start one of their own.
-        serverName = "bm-jalv-" + juce::String (getpid());
-        setenv ("JACK_DEFAULT_SERVER", serverName.toRawUTF8(), 1);
+        setenv ("JACK_DEFAULT_SERVER", server->name().toRawUTF8(), 1);
         setenv ("JACK_NO_START_SERVER", "1", 1);
         setenv ("LV2_PATH", Lv2Tools::searchPath().toRawUTF8(), 1);
-
-        server = std::make_unique<ChildProgram> (
-            juce::StringArray { jackd, "--no-realtime", "-n", serverName, "-d", "dummy", "-r", "48000", "-p", "256" }, folder);
-
-        for (int attempt = 0; attempt < 100 && ! serverAnswers(); ++attempt)
-            std::this_thread::sleep_for (100ms);
-
-        ASSERT_TRUE (serverAnswers()) << server->output() << server->errors();
     }
 
     void TearDown() override
     {
         if (server != nullptr)
         {
-            server->interrupt();
-            EXPECT_EQ (server->waitForExit (10000), 0) << "the JACK server did not end cleanly:\n" << server->errors();
+            EXPECT_EQ (server->stop(), 0) << "the JACK server did not end cleanly";
             server.reset();
         }
 
@@ -74,17 +67,15 @@ protected:
         }
     }
 
-    bool serverAnswers() const { return Lv2Tools::run ({ jackLsp }).status == 0; }
-
-    juce::String jalv, jackd, jackLsp, serverName;
+    juce::String jalv, jackLsp;
     juce::File folder;
-    std::unique_ptr<ChildProgram> server;
+    std::unique_ptr<JackServer> server;
 };
 
 TEST_F (TalkbackInJalv, RunsUnderJackWithItsDevicesOpenAndExitsCleanly)
 {
     const juce::String clientName ("bm-talkback");
-    ChildProgram host ({ jalv, "-x", "-n", clientName, talkback.uri }, folder, ChildProgram::Input::heldOpen);
+    ChildProgram host ({ jalv, "-x", "-n", clientName, talkback.uri }, {}, folder, ChildProgram::Input::heldOpen);
 
     // Running for a few seconds, audio ports registered with the server.
     std::this_thread::sleep_for (3s);

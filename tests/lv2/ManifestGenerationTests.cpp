@@ -68,7 +68,7 @@ TEST_P (ManifestGeneration, WritesTheDescriptionsWithoutOpeningADeviceOrStarting
     const auto copy = bundle.getChildFile (library.getFileName());
     ASSERT_TRUE (library.copyFileTo (copy));
 
-    ChildProgram helper ({ BM_LV2_HELPER, copy.getFullPathName() }, folder);
+    ChildProgram helper ({ BM_LV2_HELPER, copy.getFullPathName() }, {}, folder);
     ASSERT_EQ (helper.waitForExit (60000), 0) << helper.output() << helper.errors();
 
     for (const auto* device : companionDevices)

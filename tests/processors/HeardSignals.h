@@ -47,7 +47,7 @@ inline std::optional<size_t> findResampledStream (const std::vector<float>& actu
                                                   const std::function<float (juce::int64)>& source, juce::int64 sourceStart,
                                                   double ratio, size_t count)
 {
-    std::vector<float> input ((size_t) (count * ratio) + 8);
+    std::vector<float> input ((size_t) ((double) count * ratio) + 8);
     for (size_t i = 0; i < input.size(); ++i)
     {
         const auto index = sourceStart + (juce::int64) i;

@@ -7,7 +7,7 @@
 
 #include "BridgeRun.h"
 #include "HostBridges.h"
-#include "HostedBundle.h"
+#include "LoadedBundle.h"
 #include "StudioSignal.h"
 
 #include <iostream>
@@ -26,7 +26,8 @@ int main (int argc, char* argv[])
     const juce::File output (argv[4]);
 
     const juce::ScopedJuceInitialiser_GUI framework;
-    auto hosted = HostedBundle::load (vst3Folder, "Brindlemoor Talkback", 1, StudioSignal::sampleRate, StudioSignal::blockSize);
+    auto hosted = LoadedBundle::load (vst3Folder, "Brindlemoor Talkback", 1, StudioSignal::signal.sampleRate,
+                                      StudioSignal::signal.blockSize);
 
     if (hosted.instance == nullptr)
     {
@@ -40,12 +41,12 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    const auto input = StudioSignal::render (toneHz);
+    const auto input = StudioSignal::signal.render (toneHz);
     TalkbackBridge bridge (*hosted.instance);
     int lateBlocks = 0;
     juce::AudioBuffer<float> back;
     {
-        BridgeRun run (bridge, input, StudioSignal::blockSize, StudioSignal::sampleRate, start);
+        BridgeRun run (bridge, input, StudioSignal::signal.blockSize, StudioSignal::signal.sampleRate, start);
         while (! run.finished())
             std::this_thread::sleep_for (std::chrono::milliseconds (100));
 

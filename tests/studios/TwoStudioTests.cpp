@@ -4,7 +4,7 @@
 // A's talkback input reaches B's talkback output and B's reaches A's.
 #include "BmdevJack.h"
 #include "JackPatchbay.h"
-#include "JackServerProcess.h"
+#include "JackServer.h"
 #include "JacktripPeer.h"
 #include "SignalAnalysis.h"
 #include "StudioSignal.h"
@@ -19,7 +19,7 @@
 namespace
 {
 const juce::String toTalkback = "To BM Talkback", fromTalkback = "From BM Talkback";
-const double toneLevelDb = 20.0 * std::log10 (StudioSignal::toneAmplitude);
+const double toneLevelDb = 20.0 * std::log10 (StudioSignal::signal.toneAmplitude);
 
 juce::File bundleFolder()
 {
@@ -33,7 +33,7 @@ struct Studio
         : name ("studio " + letter)
         , tone (toneHz)
         , deviceNamespace ("studio" + letter + "-" + juce::String (getpid()))
-        , jack (std::make_unique<JackServerProcess> ("bm-studio" + letter + "-" + juce::String (getpid()), 48000.0, 256))
+        , jack (std::make_unique<JackServer> (48000.0, 256, "bm-studio" + letter + "-" + juce::String (getpid())))
         , recording (juce::File::createTempFile ("studio" + letter + ".f32"))
     {}
 
@@ -53,7 +53,7 @@ struct Studio
     {
         juce::StringArray commandLine { BM_BMDEV };
         commandLine.addArray (arguments);
-        SpawnedProgram program (commandLine, environment());
+        ChildProgram program (commandLine, environment());
         return program.waitForExit (30000);
     }
 
@@ -81,10 +81,10 @@ struct Studio
 
     void startHost (int64_t startNs)
     {
-        host = std::make_unique<SpawnedProgram> (juce::StringArray { BM_STUDIO_HOST, bundleFolder().getFullPathName(),
-                                                                     juce::String (tone), juce::String (startNs),
-                                                                     recording.getFullPathName() },
-                                                 environment());
+        host = std::make_unique<ChildProgram> (juce::StringArray { BM_STUDIO_HOST, bundleFolder().getFullPathName(),
+                                                                   juce::String (tone), juce::String (startNs),
+                                                                   recording.getFullPathName() },
+                                               environment());
     }
 
     std::vector<float> heard() const
@@ -98,9 +98,9 @@ struct Studio
     const juce::String name;
     const double tone;
     const juce::String deviceNamespace;
-    std::unique_ptr<JackServerProcess> jack;
+    std::unique_ptr<JackServer> jack;
     std::unique_ptr<BmdevJack> bridge;
-    std::unique_ptr<SpawnedProgram> host;
+    std::unique_ptr<ChildProgram> host;
     std::unique_ptr<JacktripPeer> peer;
     const juce::File recording;
 };
@@ -108,11 +108,8 @@ struct Studio
 // One direction's clicks as they arrived at the far studio's output.
 SignalAnalysis::Latency clickLatency (const std::vector<float>& heard)
 {
-    std::vector<int> clicks;
-    for (int click = 0; click < StudioSignal::clickCount; ++click)
-        clicks.push_back (StudioSignal::clickAt (click));
-
-    return SignalAnalysis::clickLatency (heard.data(), clicks, StudioSignal::clickSpacing, StudioSignal::clickAmplitude);
+    const auto& signal = StudioSignal::signal;
+    return SignalAnalysis::clickLatency (heard.data(), signal.clickPositions(), signal.clickSpacing, signal.clickAmplitude);
 }
 
 // The median of the peaks of 10 ms windows: the tone's level, which neither a hole nor the
@@ -131,14 +128,14 @@ double typicalLevelDb (const float* samples, int count)
 
 double toMs (int samples)
 {
-    return 1000.0 * samples / StudioSignal::sampleRate;
+    return 1000.0 * samples / StudioSignal::signal.sampleRate;
 }
 } // namespace
 
 TEST (TwoStudios, EachHearsTheOtherThroughJacktripAtItsLevelWithoutHoleOrJump)
 {
     for (const auto* program : { "jackd", "jacktrip" })
-        if (JackServerProcess::findProgram (program).isEmpty())
+        if (JackServer::findProgram (program).isEmpty())
             GTEST_SKIP() << program << " is not installed (Debian packages jackd2, jacktrip)";
 
     Studio a ("A", 1000.0), b ("B", 500.0);
@@ -166,7 +163,7 @@ TEST (TwoStudios, EachHearsTheOtherThroughJacktripAtItsLevelWithoutHoleOrJump)
     a.startHost (startNs);
     b.startHost (startNs);
 
-    const auto runMs = 6000 + (int) (1000.0 * StudioSignal::totalSamples / StudioSignal::sampleRate) + 30000;
+    const auto runMs = 6000 + (int) (1000.0 * StudioSignal::signal.totalSamples() / StudioSignal::signal.sampleRate) + 30000;
     for (auto* studio : { &a, &b })
         ASSERT_EQ (studio->host->waitForExit (runMs), 0) << studio->name << ": " << studio->host->log();
 
@@ -193,12 +190,12 @@ TEST (TwoStudios, EachHearsTheOtherThroughJacktripAtItsLevelWithoutHoleOrJump)
     {
         const auto where = talker->name + " heard in " + listener->name;
         const auto heard = listener->heard();
-        ASSERT_EQ ((int) heard.size(), StudioSignal::totalSamples) << where;
+        ASSERT_EQ ((int) heard.size(), StudioSignal::signal.totalSamples()) << where;
 
-        const std::vector<float> tone (heard.begin(), heard.begin() + StudioSignal::toneSamples);
-        const auto check = checkTone (tone, StudioSignal::sampleRate, talker->tone);
+        const std::vector<float> tone (heard.begin(), heard.begin() + StudioSignal::signal.toneSamples);
+        const auto check = checkTone (tone, StudioSignal::signal.sampleRate, talker->tone);
         EXPECT_TRUE (check.heard) << where;
-        EXPECT_LT (check.firstSoundSeconds, StudioSignal::primingSamples / StudioSignal::sampleRate) << where;
+        EXPECT_LT (check.firstSoundSeconds, StudioSignal::primingSamples / StudioSignal::signal.sampleRate) << where;
         const auto levelDb = typicalLevelDb (heard.data() + StudioSignal::primingSamples, StudioSignal::judgedSamples);
         EXPECT_NEAR (levelDb, toneLevelDb, 1.0) << where;
         EXPECT_LE (check.glitches, environmentEvents)
@@ -217,7 +214,7 @@ TEST (TwoStudios, EachHearsTheOtherThroughJacktripAtItsLevelWithoutHoleOrJump)
     const auto roundTripMs = toMs (there.shortestSamples + back.shortestSamples);
     std::cout << "latency A to B " << toMs (there.shortestSamples) << " ms, B to A " << toMs (back.shortestSamples)
               << " ms, round trip " << roundTripMs << " ms (" << there.clicksFound + back.clicksFound << " of "
-              << 2 * StudioSignal::clickCount << " clicks)" << std::endl;
+              << 2 * StudioSignal::signal.clickCount << " clicks)" << std::endl;
     ::testing::Test::RecordProperty ("round_trip_ms", juce::String (roundTripMs, 1).toStdString());
 
     // Each direction crosses two devices and the network: longer than the network alone.

@@ -22,7 +22,7 @@ juce::String secondsText (juce::int64 frames)
 
 int recordCommand (const juce::StringArray& given)
 {
-    const juce::String usage ("bmdev record DEVICE FILE.wav [--seconds N]");
+    const juce::String recordUsage ("bmdev record DEVICE FILE.wav [--seconds N]");
     auto arguments = given;
     double seconds = 0.0; // none: until Ctrl-C
     juce::String device;
@@ -30,7 +30,7 @@ int recordCommand (const juce::StringArray& given)
     if (const auto code = takeSecondsOption (arguments, seconds))
         return code;
 
-    if (const auto code = expectArguments (arguments, 2, usage))
+    if (const auto code = expectArguments (arguments, 2, recordUsage))
         return code;
 
     if (const auto code = findInstalledDevice (arguments[0], device))
@@ -39,7 +39,7 @@ int recordCommand (const juce::StringArray& given)
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[1]);
 
     if (! file.hasFileExtension ("wav"))
-        return usageError ("record writes WAV files: give a file name ending in .wav. Usage: " + usage);
+        return usageError ("record writes WAV files: give a file name ending in .wav. Usage: " + recordUsage);
 
     juce::String error;
     auto writer = WavFiles::createWriter (file, error);

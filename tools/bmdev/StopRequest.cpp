@@ -11,9 +11,12 @@ namespace
 {
 std::atomic<bool> stopRequested { false };
 
-extern "C" void noteStopSignal (int)
+extern "C"
+{
+static void noteStopSignal (int)
 {
     stopRequested.store (true);
+}
 }
 } // namespace
 

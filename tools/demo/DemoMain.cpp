@@ -8,18 +8,25 @@
 #include "BridgeRun.h"
 #include "CompanionLoop.h"
 #include "HostBridges.h"
-#include "HostedBundle.h"
 #include "JackCompanion.h"
 #include "LatencyAnatomy.h"
 #include "LiveReport.h"
+#include "LoadedBundle.h"
 #include "SignalAnalysis.h"
-#include "TestSignal.h"
+#include "ToneAndClicks.h"
 
 #include <iostream>
 #include <thread>
 
 namespace
 {
+// A steady 1 kHz tone at -12 dBFS, a second of silence, then clicks one second apart. The tone's
+// last two seconds, once the bridge is primed, are judged.
+constexpr double toneHz = 1000.0;
+constexpr ToneAndClicks testSignal { 44100.0, 512, 0.25f, 0.5f, 4 * 44100, 44100, 44100, 3 };
+constexpr int toneCheckSamples = 2 * 44100;
+constexpr int toneCheckStart = testSignal.toneSamples - toneCheckSamples;
+
 struct Options
 {
     juce::File vst3Folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".vst3");
@@ -85,13 +92,13 @@ const Route routes[] {
 
 juce::String phaseAt (double seconds)
 {
-    const auto sample = (int) (seconds * TestSignal::sampleRate);
-    return sample < TestSignal::toneSamples ? "tone" : sample < TestSignal::clickAt (0) ? "silence" : "clicks";
+    const auto sample = (int) (seconds * testSignal.sampleRate);
+    return sample < testSignal.toneSamples ? "tone" : sample < testSignal.clickAt (0) ? "silence" : "clicks";
 }
 
 void showLiveLevels (const BridgeRun& run)
 {
-    const auto total = TestSignal::totalSamples / TestSignal::sampleRate;
+    const auto total = testSignal.totalSamples() / testSignal.sampleRate;
 
     while (! run.finished())
     {
@@ -111,18 +118,17 @@ juce::String channelName (int channel, int channels)
 
 double toMs (int samples)
 {
-    return 1000.0 * samples / TestSignal::sampleRate;
+    return 1000.0 * samples / testSignal.sampleRate;
 }
 
 // What came back on one channel, against what went in; the round trip in samples, or -1.
 bool judgeChannel (const float* back, const juce::String& label, int& roundTrip)
 {
-    using namespace TestSignal;
     const auto* toneWindow = back + toneCheckStart;
-    const auto sentDb = 20.0 * std::log10 (toneAmplitude);
+    const auto sentDb = 20.0 * std::log10 (testSignal.toneAmplitude);
     const auto backDb = SignalAnalysis::peakDb (toneWindow, toneCheckSamples);
-    const auto share = SignalAnalysis::toneShare (toneWindow, toneCheckSamples, toneHz, sampleRate);
-    const auto quiet = SignalAnalysis::quietBlocks (toneWindow, toneCheckSamples, blockSize, sentDb);
+    const auto share = SignalAnalysis::toneShare (toneWindow, toneCheckSamples, toneHz, testSignal.sampleRate);
+    const auto quiet = SignalAnalysis::quietBlocks (toneWindow, toneCheckSamples, testSignal.blockSize, sentDb);
 
     const auto levelOk = std::abs (backDb - sentDb) <= 1.0;
     const auto cleanOk = share >= 0.95 && quiet == 0;
@@ -131,11 +137,8 @@ bool judgeChannel (const float* back, const juce::String& label, int& roundTrip)
     LiveReport::check (cleanOk, label + juce::String (share * 100.0, 1) + " % of it at 1 kHz, " + juce::String (quiet)
                                     + " quiet blocks (no gap or repeat expected)");
 
-    std::vector<int> clicks;
-    for (int click = 0; click < clickCount; ++click)
-        clicks.push_back (clickAt (click));
-
-    const auto latency = SignalAnalysis::clickLatency (back, clicks, clickSpacing, clickAmplitude);
+    const auto latency =
+        SignalAnalysis::clickLatency (back, testSignal.clickPositions(), testSignal.clickSpacing, testSignal.clickAmplitude);
     roundTrip = latency.clicksFound > 0 ? latency.shortestSamples : -1;
     // The bridge's own timing must not wander: every click comes back after the same time, give
     // or take a couple of milliseconds of device scheduling.
@@ -143,11 +146,12 @@ bool judgeChannel (const float* back, const juce::String& label, int& roundTrip)
     const auto latencyOk = latency.found && toMs (spread) <= 3.0;
 
     if (latency.clicksFound == 0)
-        LiveReport::check (false, label + "no click came back within " + juce::String (toMs (clickSpacing), 0) + " ms");
+        LiveReport::check (false,
+                           label + "no click came back within " + juce::String (toMs (testSignal.clickSpacing), 0) + " ms");
     else
         LiveReport::check (latencyOk, label + "round trip " + juce::String (toMs (latency.shortestSamples), 1) + " ms ("
                                           + juce::String (latency.shortestSamples) + " samples at 44.1 kHz), "
-                                          + juce::String (latency.clicksFound) + " of " + juce::String (clickCount)
+                                          + juce::String (latency.clicksFound) + " of " + juce::String (testSignal.clickCount)
                                           + " clicks back, spread " + juce::String (toMs (spread), 1) + " ms");
 
     return levelOk && cleanOk && latencyOk;
@@ -168,8 +172,7 @@ bool runRoute (const Route& route, const Options& options)
 
     for (const auto& name : route.plugins)
     {
-        auto hosted =
-            HostedBundle::load (options.vst3Folder, name, route.channels, TestSignal::sampleRate, TestSignal::blockSize);
+        auto hosted = LoadedBundle::load (options.vst3Folder, name, route.channels, testSignal.sampleRate, testSignal.blockSize);
 
         if (hosted.instance == nullptr)
         {
@@ -196,13 +199,13 @@ bool runRoute (const Route& route, const Options& options)
     if (plugins.size() == 1)
         bridge = std::make_unique<TalkbackBridge> (*plugins[0]);
     else
-        bridge = std::make_unique<SendReceiveBridge> (*plugins[0], *plugins[1], TestSignal::blockSize);
+        bridge = std::make_unique<SendReceiveBridge> (*plugins[0], *plugins[1], testSignal.blockSize);
 
-    const auto input = TestSignal::render();
+    const auto input = testSignal.render (toneHz);
     juce::AudioBuffer<float> back;
     int lateBlocks = 0;
     {
-        BridgeRun run (*bridge, input, TestSignal::blockSize, TestSignal::sampleRate);
+        BridgeRun run (*bridge, input, testSignal.blockSize, testSignal.sampleRate);
         showLiveLevels (run);
         back = run.output();
         lateBlocks = run.lateBlocks();
@@ -210,7 +213,7 @@ bool runRoute (const Route& route, const Options& options)
 
     // The hops as they stand at the end of the run, the companion still running.
     const auto listingWhileOpen = devices.listing();
-    auto hops = LatencyAnatomy::pluginHops (TestSignal::sampleRate, TestSignal::blockSize);
+    auto hops = LatencyAnatomy::pluginHops (testSignal.sampleRate, testSignal.blockSize);
     const auto fromDeviceRing = hops.back();
     hops.pop_back();
     hops.push_back (LatencyAnatomy::deviceHop (listingWhileOpen, route.companionFrom, "bmdev"));

@@ -23,7 +23,7 @@ JackCompanion::~JackCompanion()
 
 juce::String JackCompanion::missingPrograms (Mode mode)
 {
-    if (JackServerProcess::findProgram ("jackd").isEmpty())
+    if (JackServer::findProgram ("jackd").isEmpty())
         return "jackd is not installed (Debian package jackd2)";
 
     if (mode == Mode::remote && JacktripPeer::program().isEmpty())
@@ -38,7 +38,7 @@ juce::String JackCompanion::start (const juce::String& from, const juce::String&
     toDevice = to;
     stopNotes.clear();
 
-    studio = std::make_unique<JackServerProcess> (serverName ("a"), jackRate, jackPeriod);
+    studio = std::make_unique<JackServer> (jackRate, jackPeriod, serverName ("a"));
     if (studio->failure().isNotEmpty())
         return studio->failure();
 
@@ -61,7 +61,7 @@ juce::String JackCompanion::start (const juce::String& from, const juce::String&
 
 juce::String JackCompanion::startRemoteStudio()
 {
-    remoteStudio = std::make_unique<JackServerProcess> (serverName ("b"), jackRate, jackPeriod);
+    remoteStudio = std::make_unique<JackServer> (jackRate, jackPeriod, serverName ("b"));
     if (remoteStudio->failure().isNotEmpty())
         return remoteStudio->failure();
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "BmdevJack.h"
 #include "Companion.h"
-#include "studio/BmdevJack.h"
-#include "studio/JackPatchbay.h"
-#include "studio/JackServerProcess.h"
-#include "studio/JacktripPeer.h"
+#include "JackPatchbay.h"
+#include "JackServer.h"
+#include "JacktripPeer.h"
 
 #include <memory>
 
@@ -43,7 +43,7 @@ private:
     const juce::File bmdev;
     juce::String fromDevice, toDevice;
 
-    std::unique_ptr<JackServerProcess> studio, remoteStudio;
+    std::unique_ptr<JackServer> studio, remoteStudio;
     std::unique_ptr<BmdevJack> bridge;
     std::unique_ptr<JacktripPeer> localPeer, remotePeer;
     juce::StringArray stopNotes;

@@ -1,0 +1,52 @@
+#include "JacktripPeer.h"
+
+std::unique_ptr<JacktripPeer> JacktripPeer::server (const JackServer& jack, const juce::String& clientName, int port)
+{
+    return std::unique_ptr<JacktripPeer> (new JacktripPeer (jack, clientName, { "-s", "-B", juce::String (port) }));
+}
+
+std::unique_ptr<JacktripPeer> JacktripPeer::client (const JackServer& jack, const juce::String& clientName, int port,
+                                                    int serverPort)
+{
+    return std::unique_ptr<JacktripPeer> (
+        new JacktripPeer (jack, clientName, { "-c", "127.0.0.1", "-B", juce::String (port), "-P", juce::String (serverPort) }));
+}
+
+JacktripPeer::JacktripPeer (const JackServer& jack, const juce::String& clientName, const juce::StringArray& mode)
+    : name (clientName)
+{
+    juce::StringArray commandLine { program() };
+    commandLine.addArray (mode);
+    // Reports every second: the underrun and overflow counters are read from those lines.
+    commandLine.addArray ({ "-n", "2", "-D", "-q", "2", "-J", clientName, "-I", "1" });
+    process = std::make_unique<ChildProgram> (commandLine, juce::StringArray { jack.environment(), "JACK_NO_START_SERVER=1" });
+}
+
+juce::String JacktripPeer::waitForPeer (int timeoutMs)
+{
+    if (process->waitForLog ("Received Connection from Peer!", timeoutMs))
+        return {};
+
+    return "jacktrip \"" + name + "\" did not meet its peer: " + process->log().trim().getLastCharacters (600);
+}
+
+JacktripPeer::Health JacktripPeer::health() const
+{
+    Health health;
+
+    // "... send: 0/9 recv: 66/3 prot: ...": running totals, the last line holds them all.
+    for (auto& line : juce::StringArray::fromLines (process->log()))
+    {
+        if (line.contains ("UDP waiting too long"))
+            ++health.longWaits;
+
+        if (const auto recv = line.fromFirstOccurrenceOf (" recv: ", false, false); recv.isNotEmpty())
+        {
+            const auto counts = recv.upToFirstOccurrenceOf (" ", false, false);
+            health.underruns = counts.upToFirstOccurrenceOf ("/", false, false).getIntValue();
+            health.overflows = counts.fromFirstOccurrenceOf ("/", false, false).getIntValue();
+        }
+    }
+
+    return health;
+}
