@@ -50,10 +50,19 @@ void DriftCorrection::moveTarget (double samples) noexcept
     if (! targetSet)
         return; // the target is still being found, where the fill settles
 
+    // Upwards, the fill stands higher already (the stream took nothing while it ran short), by
+    // about what is asked: the target is found again where the fill settles, as after priming,
+    // so that no count that missed the fill's change by a block turns into a change of pitch.
     if (samples > 0.0)
-        target += samples;
+    {
+        targetSet = false;
+        targetStillToLower = 0.0;
+        secondsSinceRestart = 0.0;
+    }
     else
+    {
         targetStillToLower -= samples;
+    }
 }
 
 void DriftCorrection::reset() noexcept

@@ -23,8 +23,8 @@ public:
     // cushion of 6144 samples gives a dead band of 384 and a natural frequency of 0.02 Hz.
     void followCushion (double cushionSamples) noexcept;
 
-    // The target moves by this many input samples: upwards at once (the fill already stands
-    // there after an underrun), downwards gliding, so that the ratio never jumps.
+    // The target moves by this many input samples: upwards to where the fill settles (it stands
+    // higher already after an underrun), downwards gliding, so that the ratio never jumps.
     void moveTarget (double samples) noexcept;
 
     // Forgets everything: a new rate or a new device.
