@@ -1,5 +1,7 @@
 #include "JacktripPeer.h"
 
+#include <algorithm>
+
 std::unique_ptr<JacktripPeer> JacktripPeer::server (const JackServer& jack, const juce::String& clientName, int port)
 {
     return std::unique_ptr<JacktripPeer> (new JacktripPeer (jack, clientName, { "-s", "-B", juce::String (port) }));
@@ -10,6 +12,19 @@ std::unique_ptr<JacktripPeer> JacktripPeer::client (const JackServer& jack, cons
 {
     return std::unique_ptr<JacktripPeer> (
         new JacktripPeer (jack, clientName, { "-c", "127.0.0.1", "-B", juce::String (port), "-P", juce::String (serverPort) }));
+}
+
+std::unique_ptr<JacktripPeer> JacktripPeer::hub (const JackServer& jack, int port, int udpBasePort)
+{
+    return std::unique_ptr<JacktripPeer> (
+        new JacktripPeer (jack, "hub", { "-S", "-p", "2", "-B", juce::String (port), "-U", juce::String (udpBasePort) }));
+}
+
+std::unique_ptr<JacktripPeer> JacktripPeer::hubClient (const JackServer& jack, const juce::String& clientName, int port,
+                                                       int hubPort, const juce::String& remoteName)
+{
+    return std::unique_ptr<JacktripPeer> (new JacktripPeer (
+        jack, clientName, { "-C", "127.0.0.1", "-B", juce::String (port), "-P", juce::String (hubPort), "-K", remoteName }));
 }
 
 JacktripPeer::JacktripPeer (const JackServer& jack, const juce::String& clientName, const juce::StringArray& mode)
@@ -30,22 +45,26 @@ juce::String JacktripPeer::waitForPeer (int timeoutMs)
     return "jacktrip \"" + name + "\" did not meet its peer: " + process->log().trim().getLastCharacters (600);
 }
 
-JacktripPeer::Health JacktripPeer::health() const
+JacktripPeer::Health JacktripPeer::health (int streams) const
 {
     Health health;
+    juce::StringArray reports;
 
-    // "... send: 0/9 recv: 66/3 prot: ...": running totals, the last line holds them all.
     for (auto& line : juce::StringArray::fromLines (process->log()))
     {
         if (line.contains ("UDP waiting too long"))
             ++health.longWaits;
 
-        if (const auto recv = line.fromFirstOccurrenceOf (" recv: ", false, false); recv.isNotEmpty())
-        {
-            const auto counts = recv.upToFirstOccurrenceOf (" ", false, false);
-            health.underruns = counts.upToFirstOccurrenceOf ("/", false, false).getIntValue();
-            health.overflows = counts.fromFirstOccurrenceOf ("/", false, false).getIntValue();
-        }
+        if (line.contains (" recv: "))
+            reports.add (line);
+    }
+
+    // "... send: 0/9 recv: 66/3 prot: ...": running totals, each stream's last line holds its own.
+    for (int i = std::max (0, reports.size() - streams); i < reports.size(); ++i)
+    {
+        const auto counts = reports[i].fromFirstOccurrenceOf (" recv: ", false, false).upToFirstOccurrenceOf (" ", false, false);
+        health.underruns += counts.upToFirstOccurrenceOf ("/", false, false).getIntValue();
+        health.overflows += counts.fromFirstOccurrenceOf ("/", false, false).getIntValue();
     }
 
     return health;

@@ -13,6 +13,13 @@ public:
     static std::unique_ptr<JacktripPeer> client (const JackServer& jack, const juce::String& clientName, int port,
                                                  int serverPort);
 
+    // A hub joins many studios: it listens for them on its TCP port and gives each a UDP port
+    // from udpBasePort on, and sends each the mix of all the others but not itself (-p 2).
+    // In the hub's JACK server each studio's ports are named after its remote name.
+    static std::unique_ptr<JacktripPeer> hub (const JackServer& jack, int port, int udpBasePort);
+    static std::unique_ptr<JacktripPeer> hubClient (const JackServer& jack, const juce::String& clientName, int port, int hubPort,
+                                                    const juce::String& remoteName);
+
     // Waits for the peer; empty once both ends met, otherwise why not (jacktrip's own words).
     juce::String waitForPeer (int timeoutMs);
 
@@ -21,13 +28,14 @@ public:
         return name + ":" + kind + "_" + juce::String (channel + 1);
     }
 
-    // What jacktrip reported so far: packets its receive queue lacked or had to drop (each a hole
-    // or a jump in the audio), and the times it waited too long for the network.
+    // What jacktrip reported so far: packets its receive queues lacked or had to drop (each a hole
+    // or a jump in the audio), and the times it waited too long for the network. A hub reports
+    // each of its streams once a second: streams is how many it has.
     struct Health
     {
         int underruns = 0, overflows = 0, longWaits = 0;
     };
-    Health health() const;
+    Health health (int streams = 1) const;
 
     const juce::String& clientName() const noexcept { return name; }
     juce::String log() const { return process->log(); }
@@ -35,8 +43,8 @@ public:
 
     static juce::String program() { return JackServer::findProgram ("jacktrip"); }
 
-    // Two UDP ports in a range chosen by this process's id, so that parallel runs do not meet.
-    static int firstFreePortFor (int processId) { return 40000 + (processId % 10000) * 2; }
+    // count ports in a range chosen by this process's id, so that parallel runs do not meet.
+    static int firstFreePortFor (int processId, int count = 2) { return 40000 + (processId % (20000 / count)) * count; }
 
 private:
     JacktripPeer (const JackServer& jack, const juce::String& clientName, const juce::StringArray& modeArguments);

@@ -18,25 +18,45 @@ double SignalAnalysis::peakDb (const float* samples, int count)
     return peak > 0.0f ? std::max (-100.0, 20.0 * std::log10 (peak)) : -100.0;
 }
 
-double SignalAnalysis::toneShare (const float* samples, int count, double frequency, double sampleRate)
+namespace
+{
+// Goertzel: the power at one frequency, (A·N/2)² for a sine of amplitude A over N samples.
+double powerAt (const float* samples, int count, double frequency, double sampleRate)
 {
     const auto coefficient = 2.0 * std::cos (2.0 * pi * frequency / sampleRate);
-    double previous = 0.0, beforePrevious = 0.0, energy = 0.0;
+    double previous = 0.0, beforePrevious = 0.0;
 
     for (int i = 0; i < count; ++i)
     {
         const auto current = samples[i] + coefficient * previous - beforePrevious;
         beforePrevious = previous;
         previous = current;
-        energy += (double) samples[i] * samples[i];
     }
+
+    return previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+}
+} // namespace
+
+double SignalAnalysis::toneShare (const float* samples, int count, double frequency, double sampleRate)
+{
+    double energy = 0.0;
+    for (int i = 0; i < count; ++i)
+        energy += (double) samples[i] * samples[i];
 
     if (energy <= 0.0 || count == 0)
         return 0.0;
 
-    const auto power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
-    // A sine of amplitude A over N samples: power (A·N/2)², energy A²·N/2.
-    return 2.0 * power / (count * energy);
+    // A sine of amplitude A over N samples has energy A²·N/2.
+    return 2.0 * powerAt (samples, count, frequency, sampleRate) / (count * energy);
+}
+
+double SignalAnalysis::toneLevelDb (const float* samples, int count, double frequency, double sampleRate)
+{
+    if (count == 0)
+        return -100.0;
+
+    const auto amplitude = 2.0 * std::sqrt (std::max (0.0, powerAt (samples, count, frequency, sampleRate))) / count;
+    return std::max (-100.0, 20.0 * std::log10 (std::max (amplitude, 1.0e-6)));
 }
 
 int SignalAnalysis::quietBlocks (const float* samples, int count, int blockSize, double expectedDb)

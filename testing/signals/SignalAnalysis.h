@@ -12,6 +12,10 @@ double peakDb (const float* samples, int count);
 // when audio drops out, repeats or is distorted.
 double toneShare (const float* samples, int count, double frequency, double sampleRate);
 
+// The amplitude of one frequency's sine within a mix, in dBFS (Goertzel), floored at -100 dB.
+// Exact for a tone that fills whole cycles of the window; others leak into it a little.
+double toneLevelDb (const float* samples, int count, double frequency, double sampleRate);
+
 // Blocks of the tone window whose peak is more than 6 dB under the expected level.
 int quietBlocks (const float* samples, int count, int blockSize, double expectedDb);
 

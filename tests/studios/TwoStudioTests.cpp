@@ -2,11 +2,8 @@
 // (dummy backend, 48 kHz, 256 frames), its own devices, `bmdev jack` and a DAW hosting
 // Brindlemoor Talkback; jacktrip (server in A, client in B, over 127.0.0.1) joins the servers.
 // A's talkback input reaches B's talkback output and B's reaches A's.
-#include "BmdevJack.h"
-#include "JackPatchbay.h"
-#include "JackServer.h"
-#include "JacktripPeer.h"
 #include "SignalAnalysis.h"
+#include "Studio.h"
 #include "StudioSignal.h"
 #include "ToneTape.h"
 
@@ -18,93 +15,6 @@
 
 namespace
 {
-const juce::String toTalkback = "To BM Talkback", fromTalkback = "From BM Talkback";
-const double toneLevelDb = 20.0 * std::log10 (StudioSignal::signal.toneAmplitude);
-
-juce::File bundleFolder()
-{
-    // <folder>/Brindlemoor Talkback.vst3/Contents/x86_64-linux/Brindlemoor Talkback.so
-    return juce::File (BM_TALKBACK_VST3).getParentDirectory().getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
-struct Studio
-{
-    Studio (const juce::String& letter, double toneHz)
-        : name ("studio " + letter)
-        , tone (toneHz)
-        , deviceNamespace ("studio" + letter + "-" + juce::String (getpid()))
-        , jack (std::make_unique<JackServer> (48000.0, 256, "bm-studio" + letter + "-" + juce::String (getpid())))
-        , recording (juce::File::createTempFile ("studio" + letter + ".f32"))
-    {}
-
-    ~Studio()
-    {
-        host.reset();
-        peer.reset();
-        bridge.reset();
-        jack.reset();
-        bmdev ({ "uninstall" });
-        recording.deleteFile();
-    }
-
-    juce::StringArray environment() const { return { "BM_VDEV_NAMESPACE=" + deviceNamespace }; }
-
-    int bmdev (const juce::StringArray& arguments) const
-    {
-        juce::StringArray commandLine { BM_BMDEV };
-        commandLine.addArray (arguments);
-        ChildProgram program (commandLine, environment());
-        return program.waitForExit (30000);
-    }
-
-    // Its devices, and bmdev jack on the talkback pair in its JACK server.
-    void openDevicesInJack()
-    {
-        ASSERT_EQ (bmdev ({ "install" }), 0) << name;
-        bridge = std::make_unique<BmdevJack> (juce::File (BM_BMDEV), jack->name(), juce::StringArray { toTalkback, fromTalkback },
-                                              environment());
-        ASSERT_EQ (bridge->waitForPorts(), "") << name;
-    }
-
-    // What the host sends goes out to the network; what comes in goes into the host.
-    void patchThroughJacktrip()
-    {
-        const JackPatchbay patchbay (jack->name());
-
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            const auto number = " " + juce::String (channel + 1);
-            EXPECT_EQ (patchbay.connect ("bmdev:" + toTalkback + number, peer->portName ("send", channel)), "") << name;
-            EXPECT_EQ (patchbay.connect (peer->portName ("receive", channel), "bmdev:" + fromTalkback + number), "") << name;
-        }
-    }
-
-    void startHost (int64_t startNs)
-    {
-        host = std::make_unique<ChildProgram> (juce::StringArray { BM_STUDIO_HOST, bundleFolder().getFullPathName(),
-                                                                   juce::String (tone), juce::String (startNs),
-                                                                   recording.getFullPathName() },
-                                               environment());
-    }
-
-    std::vector<float> heard() const
-    {
-        juce::MemoryBlock data;
-        recording.loadFileAsData (data);
-        const auto* samples = static_cast<const float*> (data.getData());
-        return { samples, samples + data.getSize() / sizeof (float) };
-    }
-
-    const juce::String name;
-    const double tone;
-    const juce::String deviceNamespace;
-    std::unique_ptr<JackServer> jack;
-    std::unique_ptr<BmdevJack> bridge;
-    std::unique_ptr<ChildProgram> host;
-    std::unique_ptr<JacktripPeer> peer;
-    const juce::File recording;
-};
-
 // One direction's clicks as they arrived at the far studio's output.
 SignalAnalysis::Latency clickLatency (const std::vector<float>& heard)
 {
@@ -156,34 +66,16 @@ TEST (TwoStudios, EachHearsTheOtherThroughJacktripAtItsLevelWithoutHoleOrJump)
     a.patchThroughJacktrip();
     b.patchThroughJacktrip();
 
-    // Both DAWs start on the same sample, a few seconds from now: time to load the bundle.
-    const auto startNs = std::chrono::duration_cast<std::chrono::nanoseconds> (
-                             (std::chrono::steady_clock::now() + std::chrono::seconds (6)).time_since_epoch())
-                             .count();
-    a.startHost (startNs);
-    b.startHost (startNs);
-
-    const auto runMs = 6000 + (int) (1000.0 * StudioSignal::signal.totalSamples() / StudioSignal::signal.sampleRate) + 30000;
-    for (auto* studio : { &a, &b })
-        ASSERT_EQ (studio->host->waitForExit (runMs), 0) << studio->name << ": " << studio->host->log();
+    Studio::playTogether ({ &a, &b }, StudioSignal::judgedSeconds);
+    if (HasFatalFailure())
+        return;
 
     // What the environment lost by itself: both JACK servers' xruns and stalls, and the packets
     // jacktrip's receive queues lacked or dropped. Every such event may cost one hole or jump;
     // anything beyond them is the suite's.
     int environmentEvents = 0;
     for (auto* studio : { &a, &b })
-    {
-        const auto health = studio->peer->health();
-        const auto timing = studio->bridge->timing();
-        environmentEvents += timing.xruns + timing.stalls + health.underruns + health.overflows;
-        std::cout << studio->name << ": JACK " << timing.xruns << " xruns, " << timing.stalls << " stalls; jacktrip "
-                  << health.underruns << " underruns, " << health.overflows << " overflows, " << health.longWaits
-                  << " long waits for the network; host: " << studio->host->log().trim() << std::endl;
-
-        auto& bridge = studio->bridge->program();
-        EXPECT_TRUE (bridge.running()) << studio->name << ": " << bridge.log().getLastCharacters (600);
-        EXPECT_EQ (bridge.stop(), 0) << studio->name << ": " << bridge.log().getLastCharacters (600);
-    }
+        environmentEvents += studio->finish();
 
     // Each studio's output: the other's tone, then the other's clicks.
     for (auto [listener, talker] : { std::pair { &b, &a }, std::pair { &a, &b } })
@@ -197,7 +89,7 @@ TEST (TwoStudios, EachHearsTheOtherThroughJacktripAtItsLevelWithoutHoleOrJump)
         EXPECT_TRUE (check.heard) << where;
         EXPECT_LT (check.firstSoundSeconds, StudioSignal::primingSamples / StudioSignal::signal.sampleRate) << where;
         const auto levelDb = typicalLevelDb (heard.data() + StudioSignal::primingSamples, StudioSignal::judgedSamples);
-        EXPECT_NEAR (levelDb, toneLevelDb, 1.0) << where;
+        EXPECT_NEAR (levelDb, StudioSignal::toneLevelDb, 1.0) << where;
         EXPECT_LE (check.glitches, environmentEvents)
             << where << ": " << check.glitches << " holes or jumps, " << environmentEvents << " explained:\n"
             << check.glitchTimes;
