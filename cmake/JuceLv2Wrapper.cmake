@@ -1,13 +1,15 @@
 # JUCE 7.0.5's LV2 wrapper describes the scale points of discrete parameters in normalised
 # values, beside a range in the parameter's own units, so every LV2 host labels the trims
 # wrongly; and it reallocates its audio buffer on the audio thread whenever a run is longer
-# than the one before. The plug-ins compile the wrapper from a copy of Debian's patched in the
-# build tree; Debian's own files stay untouched. The wrapper's entry source includes its body by a relative
+# than the one before. It also files every effect under the plain plug-in class rather than
+# with utilities, and describes an unnamed program as a preset with a blank name. The plug-ins
+# compile the wrapper from a copy of Debian's patched in the build tree; Debian's own files stay untouched. The wrapper's entry source includes its body by a relative
 # path, so both are copied, and the copied entry source stands in for Debian's.
 
 set(bm_lv2_wrapper_patches
     "${CMAKE_CURRENT_LIST_DIR}/patches/juce-lv2-wrapper-scale-points-in-parameter-units.patch"
-    "${CMAKE_CURRENT_LIST_DIR}/patches/juce-lv2-wrapper-runs-without-reallocating.patch")
+    "${CMAKE_CURRENT_LIST_DIR}/patches/juce-lv2-wrapper-runs-without-reallocating.patch"
+    "${CMAKE_CURRENT_LIST_DIR}/patches/juce-lv2-wrapper-utility-class-and-named-presets.patch")
 set(bm_lv2_wrapper_entry juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp)
 set(bm_lv2_wrapper_body juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
 set(BM_LV2_WRAPPER_DIR "${CMAKE_BINARY_DIR}/juce_lv2_wrapper")

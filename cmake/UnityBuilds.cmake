@@ -9,7 +9,7 @@ set(BM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch in unity builds")
 # define a helper of the same name in an unnamed namespace.
 set(BM_UNITY_SOLO_SOURCES
     tools/soak/SoakHost.cpp
-    tests/widgets/EditorMockupTests.cpp
+    tests/resources/EditorMockupTests.cpp
     tools/bmdev/WavFiles.cpp
     widgets/PeakReadout.cpp)
 

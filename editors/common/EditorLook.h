@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PluginSettings.h"
+
 #include <EditorLayout.h>
 
 // How a plug-in's window looks: its layout, the background picture drawn for that layout, and
@@ -12,11 +14,5 @@ struct EditorLook
     const char* title;
 };
 
-namespace EditorLooks
-{
-extern const EditorLook talkback;
-extern const EditorLook send;
-extern const EditorLook receive;
-extern const EditorLook talkbackSend;
-extern const EditorLook talkbackReceive;
-} // namespace EditorLooks
+// The look a plug-in's row of the table names.
+const EditorLook& editorLookOf (PluginSettings::Look look);

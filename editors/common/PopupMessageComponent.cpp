@@ -2,6 +2,8 @@
 
 #include "SupportAddresses.h"
 
+#include <OneInstanceText.h>
+
 #include <BinaryData.h>
 #include <EmbeddedFont.h>
 
@@ -9,12 +11,6 @@ namespace
 {
 constexpr float textHeight = 16.0f;
 constexpr int maximumTextLines = 10;
-
-juce::String anotherInstanceText (const juce::String& pluginName)
-{
-    return "Only one instance of the " + pluginName
-           + " plugin can be used at a time. It appears that another instance is already in use.";
-}
 
 const char* const bufferSizeText =
     "Your DAW or interface is currently operating at buffer size incompatible with Brindlemoor's Drivers. "
@@ -38,7 +34,7 @@ PopupMessageComponent::PopupMessageComponent (int kindToShow, bool useWideLayout
     if (kind == PopupKind::anotherInstance)
     {
         linkButton.onClick = [this] { openIfWellFormed (instanceHelpUrl); };
-        message = anotherInstanceText (pluginName);
+        message = oneInstanceText (pluginName);
     }
     else if (kind == PopupKind::bufferSize)
     {

@@ -23,18 +23,9 @@ EditorFrame::ProcessorView viewOf (BrindlemoorLinkAudioProcessor& p)
              &p.autoMuted,
              { { ParameterIds::trim, p.trimSmoothed } } };
 }
-
-// Receive looks like Send; each talkback link has a look of its own.
-const EditorLook& lookOfThisPlugin()
-{
-    if (thisPlugin.toggle == ParameterLayouts::Toggle::bypass)
-        return EditorLooks::receive;
-
-    return thisPlugin.sendsToDevice() ? EditorLooks::talkbackSend : EditorLooks::talkbackReceive;
-}
 } // namespace
 
 BrindlemoorLinkAudioProcessorEditor::BrindlemoorLinkAudioProcessorEditor (BrindlemoorLinkAudioProcessor& p,
                                                                           juce::AudioProcessorValueTreeState& vts)
-    : EditorFrame (viewOf (p), vts, lookOfThisPlugin())
+    : EditorFrame (viewOf (p), vts, editorLookOf (thisPlugin.look))
 {}

@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+#include "ThisPlugin.h"
+
 BrindlemoorSendAudioProcessorEditor::BrindlemoorSendAudioProcessorEditor (BrindlemoorSendAudioProcessor& p,
                                                                           juce::AudioProcessorValueTreeState& vts)
     : EditorFrame ({ p,
@@ -9,5 +11,5 @@ BrindlemoorSendAudioProcessorEditor::BrindlemoorSendAudioProcessorEditor (Brindl
                      *p.bypassParam,
                      nullptr,
                      { { ParameterIds::trim, p.trimSmoothed } } },
-                   vts, EditorLooks::send)
+                   vts, editorLookOf (thisPlugin.look))
 {}

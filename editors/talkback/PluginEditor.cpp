@@ -1,5 +1,7 @@
 #include "PluginEditor.h"
 
+#include "ThisPlugin.h"
+
 namespace
 {
 // LOCAL is what goes to the device, REMOTE what comes from it.
@@ -17,5 +19,5 @@ EditorFrame::ProcessorView viewOf (BrindlemoorTalkbackAudioProcessor& p)
 
 BrindlemoorTalkbackAudioProcessorEditor::BrindlemoorTalkbackAudioProcessorEditor (BrindlemoorTalkbackAudioProcessor& p,
                                                                                   juce::AudioProcessorValueTreeState& vts)
-    : EditorFrame (viewOf (p), vts, EditorLooks::talkback)
+    : EditorFrame (viewOf (p), vts, editorLookOf (thisPlugin.look))
 {}

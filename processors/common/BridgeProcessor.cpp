@@ -1,6 +1,7 @@
 #include "BridgeProcessor.h"
 
 #include "FlusherLaunch.h"
+#include "OneInstanceText.h"
 #include "SavedState.h"
 
 namespace
@@ -85,6 +86,5 @@ void BridgeProcessor::audioDeviceError (const juce::String& errorMessage)
 
 juce::String BridgeProcessor::oneInstanceMessage() const
 {
-    return "Only one instance of the " + name
-           + " plugin can be used at a time. It appears that another instance is already in use.";
+    return oneInstanceText (name);
 }

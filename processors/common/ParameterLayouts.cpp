@@ -1,6 +1,7 @@
 #include "ParameterLayouts.h"
 
 #include "ParameterIds.h"
+#include "TrimRange.h"
 
 namespace ParameterLayouts
 {
@@ -46,11 +47,12 @@ std::unique_ptr<Parameter> makeBypass()
     return makeOnOff (ParameterIds::bypass, "Bypass", 0.0f, "Off", "On");
 }
 
-// A trim in dB from -30 to 0 in steps of 0.1, shown with one decimal.
+// A trim in dB over the trim range, shown with one decimal.
 std::unique_ptr<Parameter> makeTrim (const juce::String& id, const juce::String& name)
 {
-    return std::make_unique<Parameter> (juce::ParameterID { id }, name, juce::NormalisableRange<float> (-30.0f, 0.0f, 0.1f), 0.0f,
-                                        commonAttributes());
+    return std::make_unique<Parameter> (
+        juce::ParameterID { id }, name,
+        juce::NormalisableRange<float> (TrimRange::minimumDb, TrimRange::maximumDb, TrimRange::stepDb), 0.0f, commonAttributes());
 }
 } // namespace
 

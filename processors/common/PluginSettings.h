@@ -21,6 +21,16 @@ struct PluginSettings
         initialBlockSize // the 1024 samples every processor starts from
     };
 
+    // The editor's window: its layout, background and title.
+    enum class Look
+    {
+        talkback,
+        send,
+        receive, // Send's layout and background
+        talkbackSend,
+        talkbackReceive
+    };
+
     // What becomes of a host block of a size the companion's drivers do not take.
     enum class IncompatibleBlocks
     {
@@ -39,6 +49,7 @@ struct PluginSettings
     DeviceRetry deviceRetry = DeviceRetry::atPreparation;
     FirstOpening firstOpening = FirstOpening::hostBlockSize;
     IncompatibleBlocks incompatibleBlocks = IncompatibleBlocks::processed;
+    Look look = Look::talkback;
     const char* flusherProgram = ""; // started when a processor goes away; empty: none
     const char* flusherFolder = "";
 

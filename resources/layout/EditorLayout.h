@@ -1,5 +1,6 @@
 #pragma once
 
+#include <TrimRange.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -28,8 +29,8 @@ namespace KnobTravel
 {
 inline constexpr float startAngle = 3.92071f;
 inline constexpr float endAngle = 8.62891f;
-inline constexpr double minimumDb = -30.0;
-inline constexpr double maximumDb = 0.0;
+inline constexpr double minimumDb = TrimRange::minimumDb;
+inline constexpr double maximumDb = TrimRange::maximumDb;
 } // namespace KnobTravel
 
 // The meters' scale: a 3 x 243 meter shows 0 dB on its row 1 and -50 dB on its row 242, so a

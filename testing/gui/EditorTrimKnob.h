@@ -17,7 +17,7 @@ struct EditorTrimKnob : public TrimKnob
     {
         setRotaryParameters (startAngle, endAngle, true);
         setDoubleClickReturnValue (true, 0.0);
-        setRange (EditorLayout::KnobTravel::minimumDb, EditorLayout::KnobTravel::maximumDb, 0.1);
+        setRange (EditorLayout::KnobTravel::minimumDb, EditorLayout::KnobTravel::maximumDb, TrimRange::stepDb);
         setValue (0.0, juce::dontSendNotification);
         setSize (size, size);
     }

@@ -165,6 +165,11 @@ std::string wayName (WayOfStopping way)
     return "ServerGone";
 }
 
+void PrintTo (WayOfStopping way, std::ostream* stream)
+{
+    *stream << wayName (way);
+}
+
 class JackCommandStopping : public JackCommandTest, public ::testing::WithParamInterface<WayOfStopping>
 {};
 

@@ -48,6 +48,11 @@ struct CushionCase
     int expected;
 };
 
+void PrintTo (const CushionCase& row, std::ostream* stream)
+{
+    *stream << row.name;
+}
+
 class StreamCushionFollows : public ::testing::TestWithParam<CushionCase>
 {};
 

@@ -88,6 +88,48 @@ std::vector<Port> portsIn (const juce::String& info)
     return ports;
 }
 
+// The labels under "Presets:", one a line, up to the empty line that ends the list.
+juce::StringArray presetLabelsIn (const juce::String& info)
+{
+    juce::StringArray labels;
+    auto inPresets = false;
+
+    for (const auto& line : juce::StringArray::fromLines (info))
+    {
+        if (line.trim().startsWith ("Presets:"))
+            inPresets = true;
+        else if (inPresets && line.isEmpty())
+            break;
+        else if (inPresets)
+            labels.add (line.trim());
+    }
+
+    return labels;
+}
+
+// LV2's own description of the plug-in classes, which names them for hosts.
+const juce::File lv2CoreBundle ("/usr/lib/lv2/core.lv2");
+
+TEST_P (Lv2Info, FilesThePluginWithUtilitiesAndListsNoBlankPreset)
+{
+    if (! lv2CoreBundle.isDirectory())
+        GTEST_SKIP() << "LV2's core bundle is not installed (Debian package 'lv2-dev')";
+
+    // The classes beside the bundles, as a host's search path has them, without other plug-ins.
+    const auto classes = juce::File::createTempFile ("lv2-classes");
+    ASSERT_TRUE (classes.createDirectory());
+    ASSERT_TRUE (lv2CoreBundle.createSymbolicLink (classes.getChildFile ("core.lv2"), false));
+    setenv ("LV2_PATH", (Lv2Tools::searchPath() + ":" + classes.getFullPathName()).toRawUTF8(), 1);
+
+    const auto info = Lv2Tools::run ({ Lv2Tools::find ("lv2info"), GetParam().uri });
+    classes.deleteRecursively (false);
+    ASSERT_EQ (info.status, 0) << info.output;
+
+    // Hosts sort their plug-in lists by this class, as they do the VST3 by its Fx|Tools.
+    EXPECT_TRUE (info.output.contains ("Class:             Utility Plugin\n")) << info.output;
+    EXPECT_FALSE (presetLabelsIn (info.output).contains ("")) << "a blank entry in the host's preset menu:\n" << info.output;
+}
+
 const juce::String lv2Core ("http://lv2plug.in/ns/lv2core#"), atom ("http://lv2plug.in/ns/ext/atom#AtomPort");
 
 int countPorts (const std::vector<Port>& ports, const juce::String& kind, const char* direction)

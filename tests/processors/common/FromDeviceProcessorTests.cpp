@@ -4,6 +4,7 @@
 #include "ProcessorFixture.h"
 
 #include "BridgeLevels.h"
+#include "StreamRules.h"
 
 TEST_F (ProcessorFixture, HostHearsTheDeviceTrimmedOncePrimedAndSilenceBefore)
 {
@@ -42,8 +43,9 @@ TEST_F (ProcessorFixture, HostHearsTheDeviceTrimmedOncePrimedAndSilenceBefore)
         }
 
         ASSERT_GE (primedAt, 0);
-        EXPECT_GE ((double) primedAt * row.block * 48000.0 / row.rate, 6144.0 - 2.0 * 48000.0 / row.rate * row.block)
-            << "about 6144 device samples wait before the host hears any";
+        EXPECT_GE ((double) primedAt * row.block * 48000.0 / row.rate,
+                   StreamRules::primedSamples - 2.0 * 48000.0 / row.rate * row.block)
+            << "about a primed ring of device samples waits before the host hears any";
         expectLevelsOfSteadySignal (gain);
 
         startOver();

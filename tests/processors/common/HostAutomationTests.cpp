@@ -4,6 +4,7 @@
 #include "ProcessorFixture.h"
 
 #include "BridgeLevels.h"
+#include "StreamRules.h"
 
 namespace
 {
@@ -27,7 +28,7 @@ TEST_F (ProcessorFixture, TrimSetByTheHostBetweenBlocksReachesTheAudioAfterOneBl
 {
     constexpr int block = 512;
     // A block sent now reaches the device once the ring's primed fill has gone out before it.
-    constexpr int blocksThroughTheRing = 6144 / block + 2;
+    constexpr int blocksThroughTheRing = StreamRules::primedSamples / block + 2;
 
     for (const auto& path : trimPaths())
     {

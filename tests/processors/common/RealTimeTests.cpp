@@ -169,7 +169,7 @@ TEST (ProcessorTwoThread, HostAndDeviceThreadsRunSideBySideStress)
 
     if constexpr (takesFromDevice)
     {
-        // Every change primes the stream again (6144 samples and the device's latency), so a
+        // Every change primes the stream again (a primed ring and the device's latency), so a
         // slow build hears fewer blocks; it must still hear the companion again and again.
         EXPECT_GT (heardBlocks, 50) << "the host heard the companion between the changes";
     }

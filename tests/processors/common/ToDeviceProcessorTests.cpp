@@ -4,6 +4,7 @@
 #include "ProcessorFixture.h"
 
 #include "BridgeLevels.h"
+#include "StreamRules.h"
 
 TEST_F (ProcessorFixture, BlockComesBackExactlyAndTheDeviceGetsItTrimmed)
 {
@@ -29,7 +30,7 @@ TEST_F (ProcessorFixture, BlockComesBackExactlyAndTheDeviceGetsItTrimmed)
         {
             const auto& sent = deviceOutput[(size_t) c];
             ASSERT_GT (sent.size(), 20000u);
-            const auto framesBeforePriming = (size_t) (6144.0 * 48000.0 / row.rate) - 1024;
+            const auto framesBeforePriming = (size_t) (StreamRules::primedSamples * 48000.0 / row.rate) - 1024;
             for (size_t i = 0; i < framesBeforePriming; ++i)
                 ASSERT_EQ (sent[i], 0.0f) << "channel " << c << " at " << i;
 

@@ -6,6 +6,7 @@
 #include "ProcessorFixture.h"
 
 #include "BridgeLevels.h"
+#include "StreamRules.h"
 #include "VirtualDevices.h"
 
 #include <cmath>
@@ -19,9 +20,9 @@ TEST_F (ProcessorFixture, SilentUntilPrimedThenTheRingsThroughTheResampler)
 
     const auto heard = processBlocks (60, 512);
 
-    // The device writes 512 per cycle once the host runs; it primes at 6144 waiting.
+    // The device writes 512 per cycle once the host runs; it primes with a primed ring waiting.
     const auto firstHeard = firstNonZero (heard);
-    EXPECT_GE (firstHeard, 12u * 512u);
+    EXPECT_GE (firstHeard, (size_t) StreamRules::primedSamples);
 
     // From there on the host hears the companion's signal through a fresh resampler.
     bool found = false;
@@ -34,7 +35,7 @@ TEST_F (ProcessorFixture, SilentUntilPrimedThenTheRingsThroughTheResampler)
     const auto sent = findResampledStream (
         companion->recorded, [] (juce::int64 i) { return noise (i + 1000000); }, 0, 1.0, 8192);
     ASSERT_TRUE (sent.has_value());
-    EXPECT_GE (*sent, 12u * 512u);
+    EXPECT_GE (*sent, (size_t) StreamRules::primedSamples);
     EXPECT_EQ (
         firstNonZero (std::vector<float> (companion->recorded.begin(), companion->recorded.begin() + (std::ptrdiff_t) *sent)),
         *sent)
@@ -162,7 +163,7 @@ TEST_F (ProcessorFixture, ResetEmptiesBothRingsAndPrimesAgain)
     EXPECT_FALSE (processor->toDevicePrimed());
 
     const auto heard = processBlocks (40, 512);
-    EXPECT_GE (firstNonZero (heard), 12u * 512u) << "the receive ring filled again from empty";
+    EXPECT_GE (firstNonZero (heard), (size_t) StreamRules::primedSamples) << "the receive ring filled again from empty";
 
     const std::vector<float> sentAfter (companion->recorded.begin() + (std::ptrdiff_t) recordedBefore, companion->recorded.end());
     // What the device sent before the reset reaches the companion for one loopback latency and
