@@ -166,6 +166,11 @@ function(_bm_export_only target exports)
         "LINKER:--exclude-libs,ALL"
         "LINKER:--version-script=${exports}")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${exports}")
+    # clang leaves a sanitizer's runtime to the program that loads a sanitized bundle (JUCE links
+    # bundles with --no-undefined).
+    if(NOT BM_SANITIZER STREQUAL "" AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_link_options(${target} PRIVATE "LINKER:-z,undefs")
+    endif()
 endfunction()
 
 function(_bm_add_vst3_bundle target name)

@@ -44,6 +44,11 @@ function(bm_juce_compile_kind out target)
     if(NOT flavour)
         return()
     endif()
+    # A precompiled header serves only compiles of its default visibility (clang insists).
+    get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+    if(visibility STREQUAL "hidden")
+        return()
+    endif()
 
     # The project's warning flags include -Wpedantic, which changes a predefined macro.
     set(warnings)
