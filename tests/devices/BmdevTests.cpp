@@ -11,7 +11,6 @@
 namespace
 {
 constexpr int sampleRate = VirtualDeviceFormat::sampleRate;
-constexpr int ringFrames = VirtualDeviceFormat::ringFrames;
 
 juce::AudioBuffer<float> noise (int frames, juce::int64 seed, float level = 0.5f)
 {

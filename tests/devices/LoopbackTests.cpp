@@ -338,6 +338,8 @@ TEST_F (RealClockDevicesTest, ACounterComesBackWithoutLossOrRepeat)
     EXPECT_LE (silences, (int) growths);
 
     if (lateCycles == 0)
+    {
         EXPECT_EQ (silences, 0);
+    }
 }
 } // namespace

@@ -220,8 +220,8 @@ ToneReport examineTone (const std::vector<float>& samples, double rate, double t
 
     const auto nsAt = [rate] (std::ptrdiff_t index) { return (int64_t) ((double) index * 1.0e9 / rate); };
     ToneWatch watch (toneHz, rate, [&] (const ToneWatch::Glitch& glitch) {
-        report.glitchTimes +=
-            (glitch.kind == ToneWatch::Kind::hole ? "hole at " : "jump at ") + std::to_string (glitch.startNs / 1.0e9) + " s; ";
+        report.glitchTimes += (glitch.kind == ToneWatch::Kind::hole ? "hole at " : "jump at ")
+                              + std::to_string ((double) glitch.startNs / 1.0e9) + " s; ";
     });
     const auto start = first - samples.begin();
     watch.add (&*first, (int) (last - first), nsAt (start));

@@ -181,7 +181,6 @@ void expectSteadyTone (const ToneCheck& check, const char* where, const JackBrid
         << excusedGlitches (bridge) - (int) (bridge.xruns() + bridge.stalls()) << " times:\n"
         << check.glitchTimes;
 }
-} // namespace
 
 // Both directions at once, for as long as a row says, the devices' clock off JACK's by its offset.
 struct DriftCase
@@ -194,6 +193,7 @@ void PrintTo (const DriftCase& row, std::ostream* stream)
 {
     *stream << row.clockPpm << " ppm, " << row.seconds << " s";
 }
+} // namespace
 
 class JackBridgeCarries : public JackBridgeTest, public ::testing::WithParamInterface<DriftCase>
 {};
