@@ -3,7 +3,7 @@
 // The trims' range in dB, as the host sets it and the knobs' printed scale labels it.
 namespace TrimRange
 {
-inline constexpr float minimumDb = -30.0f;
-inline constexpr float maximumDb = 0.0f;
-inline constexpr float stepDb = 0.1f;
+inline constexpr double minimumDb = -30.0;
+inline constexpr double maximumDb = 0.0;
+inline constexpr double stepDb = 0.1;
 } // namespace TrimRange

@@ -52,7 +52,8 @@ std::unique_ptr<Parameter> makeTrim (const juce::String& id, const juce::String&
 {
     return std::make_unique<Parameter> (
         juce::ParameterID { id }, name,
-        juce::NormalisableRange<float> (TrimRange::minimumDb, TrimRange::maximumDb, TrimRange::stepDb), 0.0f, commonAttributes());
+        juce::NormalisableRange<float> ((float) TrimRange::minimumDb, (float) TrimRange::maximumDb, (float) TrimRange::stepDb),
+        0.0f, commonAttributes());
 }
 } // namespace
 
