@@ -66,6 +66,11 @@ function(bm_add_juce_host_library)
         $<TARGET_PROPERTY:bm_juce,COMPILE_DEFINITIONS> ${BM_JUCE_HOST_DEFINITIONS})
     target_include_directories(bm_juce_host_processors PRIVATE $<TARGET_PROPERTY:bm_juce,INCLUDE_DIRECTORIES>)
     target_link_libraries(bm_juce_host_processors PRIVATE juce::juce_recommended_config_flags)
+    # JUCE's LV2 host carries the LV2 SDK's C sources (serd, sord, lilv) compiled as C++; they call
+    # their callbacks through pointers of another prototype, which clang's UndefinedBehaviorSanitizer
+    # reports at every bundle scan. gcc has no such check: the two sanitizer trees judge alike.
+    target_compile_options(bm_juce_host_processors PRIVATE
+        $<$<AND:$<CXX_COMPILER_ID:Clang>,$<BOOL:${BM_SANITIZER}>>:-fno-sanitize=function>)
     set_target_properties(bm_juce_host_processors PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         VISIBILITY_INLINES_HIDDEN ON
