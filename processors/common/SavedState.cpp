@@ -21,6 +21,17 @@ bool holdsProcessingInstructionInsideRoot (const juce::String& xmlText)
     return false;
 }
 
+// The framework's XML reader steps past the end of the text when a character reference runs
+// into it ("&#x4" with no ';'), so a text holding a reference that is never closed is refused.
+bool holdsUnclosedCharacterReference (const juce::String& xmlText)
+{
+    for (int reference = xmlText.indexOf ("&#"); reference >= 0; reference = xmlText.indexOf (reference + 2, "&#"))
+        if (xmlText.indexOfChar (reference + 2, ';') < 0)
+            return true;
+
+    return false;
+}
+
 // A value that is not a finite number (NaN, an infinity) sets nothing: the parameter keeps its
 // value, as when it is missing.
 void dropNonFiniteValues (juce::ValueTree& tree)
@@ -75,7 +86,7 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
 
     const auto xmlText = juce::String::fromUTF8 (text, textBytes);
 
-    if (holdsProcessingInstructionInsideRoot (xmlText))
+    if (holdsProcessingInstructionInsideRoot (xmlText) || holdsUnclosedCharacterReference (xmlText))
         return {};
 
     return juce::parseXML (xmlText);

@@ -307,6 +307,9 @@ TEST_F (ParametersAndState, ForeignOrBrokenBlocksChangeNothing)
         { "text starting with a zero byte", makeBlock (0x21324356, 4, juce::String()) },
         { "processing instruction followed by text inside the root",
           makeBlock (good.replaceFirstOccurrenceOf ("<PARAM", "<?pi?>x<PARAM")) },
+        { "character reference cut off by the end of the text",
+          makeBlock (good.substring (0, good.indexOf ("<PARAM")) + "&#x4") },
+        { "character reference cut off inside a value", makeBlock (good.substring (0, good.indexOf ("value=\"") + 7) + "&#x") },
         { "text that is not valid UTF-8",
           [&] {
               auto text = good.substring (0, good.lastIndexOf ("<")).toStdString() + "<\x93\x8c\xc2";
