@@ -32,13 +32,42 @@ bool holdsUnclosedCharacterReference (const juce::String& xmlText)
     return false;
 }
 
-// A value that is not a finite number (NaN, an infinity) sets nothing: the parameter keeps its
-// value, as when it is missing.
+// The framework's number reader overflows on an exponent of ten digits or more ("0e7098241012").
+// No saved value has one (a float's exponent has two), so such a value is refused unread.
+bool holdsOverlongExponent (const juce::String& text)
+{
+    for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
+    {
+        if (*c != 'e' && *c != 'E')
+            continue;
+
+        auto digit = c + 1;
+        if (*digit == '+' || *digit == '-')
+            ++digit;
+        while (*digit == '0')
+            ++digit;
+
+        int digits = 0;
+        for (; digit.isDigit(); ++digit)
+            ++digits;
+
+        if (digits >= 10)
+            return true;
+    }
+
+    return false;
+}
+
+// A value that is not a finite number (NaN, an infinity, an exponent past reading) sets nothing:
+// the parameter keeps its value, as when it is missing.
 void dropNonFiniteValues (juce::ValueTree& tree)
 {
     for (auto index = tree.getNumChildren(); --index >= 0;)
-        if (! std::isfinite ((double) tree.getChild (index).getProperty ("value")))
+    {
+        const auto value = tree.getChild (index).getProperty ("value");
+        if (holdsOverlongExponent (value.toString()) || ! std::isfinite ((double) value))
             tree.removeChild (index, nullptr);
+    }
 }
 
 // A restored tree that lacks a parameter must leave it at its current value; left out,
