@@ -261,8 +261,8 @@ TEST_F (ParametersAndState, ParametersMissingFromTheBlockKeepTheirValues)
 TEST_F (ParametersAndState, NonFiniteValuesKeepTheParametersValue)
 {
     const auto changed = changedValues();
-    const juce::StringArray values { "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e999", "-1e999",
-                                      "0e7098241012", "1e-00002147483648" };
+    const juce::StringArray values { "nan",      "NaN",   "-nan",   "inf",          "-inf",
+                                     "Infinity", "1e999", "-1e999", "0e7098241012", "1e-00002147483648" };
 
     for (auto& p : expected->parametersInIdOrder)
     {
