@@ -27,18 +27,24 @@ jobs=$(nproc)
 passed=0
 failed=0
 report=()
+# Each step's output is kept, so that the summary can end with the last lines of those that failed.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+failure_tails=()
 
 # step NAME COMMAND...: runs one step and records its outcome and duration.
 step() {
     local name=$1 start=$SECONDS outcome
     shift
+    local log="$logs/${#report[@]}.log"
     printf '\n==> %s\n' "$name"
-    if "$@"; then
+    if "$@" 2>&1 | tee "$log"; then
         outcome=passed
         passed=$((passed + 1))
     else
         outcome=FAILED
         failed=$((failed + 1))
+        failure_tails+=("$(printf '%s failed; its last lines:\n%s' "$name" "$(tail -n 12 "$log")")")
     fi
     report+=("$(printf '%-7s %6ss  %s' "$outcome" $((SECONDS - start)) "$name")")
     [[ $outcome == passed ]]
@@ -57,6 +63,7 @@ discard_tree() {
 }
 
 summary() {
+    ((${#failure_tails[@]})) && printf '\n==> %s\n' "${failure_tails[@]}"
     printf '\n==> Summary\n'
     printf '%s\n' "${report[@]}"
     printf '%d passed, %d failed\n' "$passed" "$failed"
@@ -92,7 +99,7 @@ tsan_stresses() {
 
 run_fuzzer() {
     mkdir -p build/asan/fuzz-corpus &&
-        build/asan/tests/fuzz/bm_state_fuzzer -max_total_time="$BM_FUZZ_SECONDS" -timeout=10 -print_final_stats=1 \
+        build/asan/tests/fuzz/bm_state_fuzzer -max_total_time="$BM_FUZZ_SECONDS" -timeout=10 -print_final_stats=1 -artifact_prefix=build/asan/ \
             build/asan/fuzz-corpus tests/fuzz/seeds
 }
 

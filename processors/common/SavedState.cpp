@@ -21,13 +21,53 @@ bool holdsProcessingInstructionInsideRoot (const juce::String& xmlText)
     return false;
 }
 
-// A value that is not a finite number (NaN, an infinity) sets nothing: the parameter keeps its
-// value, as when it is missing.
+// The framework's XML reader steps past the end of the text when a character reference runs
+// into it ("&#x4" with no ';'), so a text holding a reference that is never closed is refused.
+bool holdsUnclosedCharacterReference (const juce::String& xmlText)
+{
+    for (int reference = xmlText.indexOf ("&#"); reference >= 0; reference = xmlText.indexOf (reference + 2, "&#"))
+        if (xmlText.indexOfChar (reference + 2, ';') < 0)
+            return true;
+
+    return false;
+}
+
+// The framework's number reader overflows on an exponent of ten digits or more ("0e7098241012").
+// No saved value has one (a float's exponent has two), so such a value is refused unread.
+bool holdsOverlongExponent (const juce::String& text)
+{
+    for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
+    {
+        if (*c != 'e' && *c != 'E')
+            continue;
+
+        auto digit = c + 1;
+        if (*digit == '+' || *digit == '-')
+            ++digit;
+        while (*digit == '0')
+            ++digit;
+
+        int digits = 0;
+        for (; digit.isDigit(); ++digit)
+            ++digits;
+
+        if (digits >= 10)
+            return true;
+    }
+
+    return false;
+}
+
+// A value that is not a finite number (NaN, an infinity, an exponent past reading) sets nothing:
+// the parameter keeps its value, as when it is missing.
 void dropNonFiniteValues (juce::ValueTree& tree)
 {
     for (auto index = tree.getNumChildren(); --index >= 0;)
-        if (! std::isfinite ((double) tree.getChild (index).getProperty ("value")))
+    {
+        const auto value = tree.getChild (index).getProperty ("value");
+        if (holdsOverlongExponent (value.toString()) || ! std::isfinite ((double) value))
             tree.removeChild (index, nullptr);
+    }
 }
 
 // A restored tree that lacks a parameter must leave it at its current value; left out,
@@ -75,7 +115,7 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
 
     const auto xmlText = juce::String::fromUTF8 (text, textBytes);
 
-    if (holdsProcessingInstructionInsideRoot (xmlText))
+    if (holdsProcessingInstructionInsideRoot (xmlText) || holdsUnclosedCharacterReference (xmlText))
         return {};
 
     return juce::parseXML (xmlText);

@@ -22,7 +22,7 @@ juce::String BmdevJack::waitForPorts (int timeoutMs) const
 
 juce::String BmdevJack::lastStatus() const
 {
-    // "48000 Hz, 256 frames, 3 xruns, 1 stall | ...", a line every 100 ms off a terminal.
+    // "48000 Hz, 256 frames, 3 xruns, 1 stall (0.052 s) | ...", a line every 100 ms off a terminal.
     const auto lines = juce::StringArray::fromLines (process->log());
 
     for (int index = lines.size(); --index >= 0;)
@@ -39,5 +39,7 @@ BmdevJack::Timing BmdevJack::timing() const
     if (counts.isEmpty())
         return {};
 
-    return { counts.getIntValue(), counts.fromFirstOccurrenceOf (", ", false, false).getIntValue() };
+    const auto stalls = counts.fromFirstOccurrenceOf (", ", false, false).upToFirstOccurrenceOf (" | ", false, false);
+    return { counts.getIntValue(), stalls.getIntValue(),
+             stalls.fromFirstOccurrenceOf ("(", false, false).upToFirstOccurrenceOf (" s)", false, false).getDoubleValue() };
 }

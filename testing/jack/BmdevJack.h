@@ -19,7 +19,8 @@ public:
 
     struct Timing
     {
-        int xruns = 0, stalls = 0; // JACK's xruns; stalls its dummy clock passed over periods in
+        int xruns = 0, stalls = 0;   // JACK's xruns; stalls its dummy clock passed over periods in
+        double stalledSeconds = 0.0; // what the stalls passed over, in all
     };
     Timing timing() const;
 

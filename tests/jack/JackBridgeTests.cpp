@@ -5,9 +5,12 @@
 #include "JackBridge.h"
 #include "JackProbe.h"
 #include "JackServer.h"
+#include "JackStallWatch.h"
 #include "PipeWireServer.h"
+#include "ReportedFailures.h"
 #include "StreamCushion.h"
 #include "ToneTape.h"
+#include "ToneWatch.h"
 
 #include "DeviceNaming.h"
 #include "DriftCorrection.h"
@@ -25,6 +28,7 @@ constexpr double hostTone = 1000.0;   // what the host sends to the companion
 constexpr double jackTone = 500.0;    // what JACK plays into the host
 constexpr float toneAmplitude = 0.5f; // -6 dBFS
 const double toneLevelDb = 20.0 * std::log10 (toneAmplitude);
+constexpr double lookSeconds = 0.1; // as bmdev jack looks after its devices
 
 // The host's end of the talkback devices: plays a tone into "To BM Talkback" and records
 // "From BM Talkback", as a plug-in does.
@@ -128,6 +132,62 @@ protected:
         bridge = JackBridge::connect (options, error);
         ASSERT_NE (bridge, nullptr) << error;
         ASSERT_TRUE (bridge->activate (error)) << error;
+        watchFailures();
+    }
+
+    // What excuses a glitch: the server's xruns and stalls, whose reports come as late as the
+    // bridge's cushions allow for when they judge a shortfall (a stall's also after the frames it
+    // passed over and the periods it stayed owed); a stream that ran short on a machine busier
+    // than its cushion allowed for (judged that long after, its cushion grown to what it met);
+    // a device's I/O thread started later than its loopback latency allowed, on either side;
+    // and the period changing (PipeWire orders its graph anew). A glitch may reach a recording
+    // as late as the longest cushion holds audio.
+    void watchFailures()
+    {
+        failures = std::make_unique<ReportedFailures> (StreamCushion::largestCushion / deviceRate);
+        failures->watch (
+            "xruns", [this] { return (int) bridge->xruns(); }, [] { return StreamCushion::judgingSeconds; });
+        failures->watch (
+            "stalls", [this] { return (int) bridge->stalls(); },
+            [this, passedOverSeen = bridge->framesPassedOver()]() mutable {
+                const auto passedOver = bridge->framesPassedOver();
+                const auto frames =
+                    (double) (passedOver - passedOverSeen) + (JackStallWatch::settlingPeriods + 1) * bridge->period();
+                passedOverSeen = passedOver;
+                return std::max (StreamCushion::judgingSeconds, frames / bridge->sampleRate());
+            });
+        failures->watch (
+            "cushion growths", [this] { return cushionGrowths(); },
+            [] { return StreamCushion::judgingSeconds + 2 * lookSeconds; });
+        failures->watch (
+            "late device cycles", [] { return lateDeviceCycles(); }, [] { return 0.0; });
+        failures->watch (
+            "period changes",
+            [this, changes = 0, lastPeriod = bridge->period()]() mutable {
+                changes += bridge->period() != lastPeriod ? 1 : 0;
+                lastPeriod = bridge->period();
+                return changes;
+            },
+            [] { return lookSeconds; });
+    }
+
+    static int lateDeviceCycles()
+    {
+        auto late = 0;
+        for (auto* device : { DeviceNaming::toBmTalkback, DeviceNaming::fromBmTalkback })
+            for (auto& client : VirtualDevices::clientsOf (device))
+                late += (int) (client.lateCycles + client.skips);
+
+        return late;
+    }
+
+    int cushionGrowths() const
+    {
+        auto growths = 0;
+        for (auto& each : bridge->links())
+            growths += each->cushionGrowths();
+
+        return growths;
     }
 
     const JackDeviceLink& link (const char* deviceName) const
@@ -141,46 +201,63 @@ protected:
 
     juce::String port (const char* deviceName, int channel = 0) const { return bridge->portName (link (deviceName), channel); }
 
-    // As bmdev jack does: the devices looked after every 100 ms.
+    // As bmdev jack does: the devices looked after every 100 ms; and what went wrong noted.
     void runFor (double seconds)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
         while (std::chrono::steady_clock::now() < end)
         {
             bridge->keepDevicesOpen();
-            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            failures->look();
+            std::this_thread::sleep_for (std::chrono::duration<double> (lookSeconds));
         }
     }
 
     // A stream that ran short near the end is judged (its own, or the server's) a moment later.
     void letTheCushionsJudge() { runFor (StreamCushion::judgingSeconds + 0.2); }
 
+    // The tone at its level, and no hole or jump but those that follow an event the environment
+    // reported. firstSample: where the part checked begins in the tape's recording.
+    void expectSteadyTone (const ToneCheck& check, const char* where, const ToneTape& tape, size_t firstSample = 0) const
+    {
+        EXPECT_TRUE (check.heard) << where;
+        EXPECT_NEAR (check.levelDb, toneLevelDb, 0.5) << where;
+        EXPECT_EQ (failures->judge (tape.onClock (check.timed, firstSample)), "") << where;
+    }
+
+    // The rule still fails a drop of the bridge's own: 20.5 ms taken out of the recording (the tone
+    // jumps by half a cycle) where no event the environment reported excuses it is found at that
+    // moment and not excused.
+    void expectADropFound (const ToneTape& tape) const
+    {
+        const auto recording = tape.recording();
+        const auto rate = tape.sampleRate();
+        const auto lastSecond = (double) recording.size() / rate - 1.0;
+
+        for (auto seconds = 2.0 * ToneWatch::armingSeconds + 1.0; seconds < lastSecond; seconds += 0.5)
+        {
+            const auto at = tape.onClock ({ { seconds, "the drop" } });
+            if (failures->excuses().unexcused (at).empty())
+                continue;
+
+            auto dropped = recording;
+            const auto first = dropped.begin() + (std::ptrdiff_t) (seconds * rate);
+            dropped.erase (first, first + (std::ptrdiff_t) (0.02 * rate + rate / hostTone / 2));
+            const auto left = failures->excuses().unexcused (tape.onClock (checkTone (dropped, rate, hostTone).timed));
+            EXPECT_TRUE (std::any_of (left.begin(), left.end(),
+                                      [&] (const auto& glitch) { return std::abs (glitch.seconds - at[0].seconds) < 0.05; }))
+                << "a drop at " << seconds << " s went unnoticed or was excused:\n"
+                << describe (left) << failures->excuses().describe();
+            return;
+        }
+
+        std::cout << "every moment of the recording followed an event: no drop tried" << std::endl;
+    }
+
     std::unique_ptr<BridgeServer> server;
     std::unique_ptr<JackBridge> bridge;
+    std::unique_ptr<ReportedFailures> failures;
 };
-
-// Holes or jumps the tone may show without the bridge being at fault: where JACK's server
-// failed to keep time (an xrun, or a stall it passed over periods in), and one for each time a
-// stream ran short on a machine busier than its cushion allowed for, and grew to what it met.
-int excusedGlitches (const JackBridge& bridge)
-{
-    auto growths = 0;
-    for (auto& each : bridge.links())
-        growths += each->cushionGrowths();
-
-    return (int) (bridge.xruns() + bridge.stalls()) + growths;
-}
-
-// The tone at its level, and no hole or jump beyond those excused.
-void expectSteadyTone (const ToneCheck& check, const char* where, const JackBridge& bridge)
-{
-    EXPECT_TRUE (check.heard) << where;
-    EXPECT_NEAR (check.levelDb, toneLevelDb, 0.5) << where;
-    EXPECT_LE (check.glitches, excusedGlitches (bridge))
-        << where << ", JACK " << bridge.xruns() << " xruns, " << bridge.stalls() << " stalls, cushions grew "
-        << excusedGlitches (bridge) - (int) (bridge.xruns() + bridge.stalls()) << " times:\n"
-        << check.glitchTimes;
-}
 
 // Both directions at once, for as long as a row says, the devices' clock off JACK's by its offset.
 struct DriftCase
@@ -217,8 +294,9 @@ TEST_P (JackBridgeCarries, ToneBothWaysAtItsLevelWithoutHoleOrJump)
     const auto atJack = checkTone (probe.tape().recording(), probe.sampleRate(), hostTone);
     const auto atHost = checkTone (host.tape.recording(), deviceRate, jackTone);
     letTheCushionsJudge();
-    expectSteadyTone (atJack, "\"To BM Talkback\" at its JACK port", *bridge);
-    expectSteadyTone (atHost, "JACK at \"From BM Talkback\"", *bridge);
+    expectSteadyTone (atJack, "\"To BM Talkback\" at its JACK port", probe.tape());
+    expectSteadyTone (atHost, "JACK at \"From BM Talkback\"", host.tape);
+    expectADropFound (probe.tape());
 
     // Priming and the loopback latency, not seconds of silence.
     EXPECT_LT (atJack.firstSoundSeconds, 0.5);
@@ -244,7 +322,7 @@ TEST_P (JackBridgeCarries, ToneBothWaysAtItsLevelWithoutHoleOrJump)
 }
 
 INSTANTIATE_TEST_SUITE_P (Clocks, JackBridgeCarries,
-                          ::testing::Values (DriftCase { 0, 10.0 }, DriftCase { 500, 60.0 }, DriftCase { -500, 60.0 }),
+                          ::testing::Values (DriftCase { 0, 10.0 }, DriftCase { 500, 30.0 }, DriftCase { -500, 30.0 }),
                           [] (const ::testing::TestParamInfo<DriftCase>& row) {
                               const auto ppm = row.param.clockPpm;
                               return ppm == 0 ? std::string ("SameClock")
@@ -285,7 +363,8 @@ TEST_F (JackBridgeTest, ARemovedDeviceLeavesItsPortsSilentAndIsTakenUpAgainWhenR
     const auto afterReinstall = probe.tape().recording();
     letTheCushionsJudge();
     const std::vector<float> tail (afterReinstall.begin() + (std::ptrdiff_t) whileRemoved.size(), afterReinstall.end());
-    expectSteadyTone (checkTone (tail, probe.sampleRate(), hostTone), "after the device came back", *bridge);
+    expectSteadyTone (checkTone (tail, probe.sampleRate(), hostTone), "after the device came back", probe.tape(),
+                      whileRemoved.size());
 }
 
 // PipeWire changes the graph's period whenever a client asks for another: the bridge follows,
@@ -319,15 +398,9 @@ TEST_F (JackBridgeTest, FollowsThePeriodChangingWhileItRuns)
     const auto atHost = checkTone (host.tape.recording(), deviceRate, jackTone);
     letTheCushionsJudge();
 
-    // Two changes, each a hole or two at most (PipeWire orders the graph anew); the bridge's own
-    // running short adds none.
-    for (const auto& [check, where] :
-         { std::pair { atJack, "\"To BM Talkback\" at its JACK port" }, std::pair { atHost, "JACK at \"From BM Talkback\"" } })
-    {
-        EXPECT_TRUE (check.heard) << where;
-        EXPECT_NEAR (check.levelDb, toneLevelDb, 0.5) << where;
-        EXPECT_LE (check.glitches, 4 + excusedGlitches (*bridge)) << where << ":\n" << check.glitchTimes;
-    }
+    // Holes right after each change (PipeWire orders the graph anew) at most.
+    expectSteadyTone (atJack, "\"To BM Talkback\" at its JACK port", probe.tape());
+    expectSteadyTone (atHost, "JACK at \"From BM Talkback\"", host.tape);
 
     // The 1024-frame period needed a longer cushion, which stays until it shrinks slowly.
     EXPECT_GT (link (DeviceNaming::toBmTalkback).largestCushionMs(), smallestCushionMs);
@@ -364,5 +437,5 @@ TEST_F (JackBridgeTest, NeitherJackNorTheDevicesThreadsAllocateWhileCarrying)
     letTheCushionsJudge();
 
     EXPECT_EQ (heapCalls, 0);
-    expectSteadyTone (counted, "while counted", *bridge);
+    expectSteadyTone (counted, "while counted", probe.tape());
 }

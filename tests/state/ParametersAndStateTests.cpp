@@ -261,7 +261,8 @@ TEST_F (ParametersAndState, ParametersMissingFromTheBlockKeepTheirValues)
 TEST_F (ParametersAndState, NonFiniteValuesKeepTheParametersValue)
 {
     const auto changed = changedValues();
-    const juce::StringArray values { "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e999", "-1e999" };
+    const juce::StringArray values { "nan",      "NaN",   "-nan",   "inf",          "-inf",
+                                     "Infinity", "1e999", "-1e999", "0e7098241012", "1e-00002147483648" };
 
     for (auto& p : expected->parametersInIdOrder)
     {
@@ -307,6 +308,9 @@ TEST_F (ParametersAndState, ForeignOrBrokenBlocksChangeNothing)
         { "text starting with a zero byte", makeBlock (0x21324356, 4, juce::String()) },
         { "processing instruction followed by text inside the root",
           makeBlock (good.replaceFirstOccurrenceOf ("<PARAM", "<?pi?>x<PARAM")) },
+        { "character reference cut off by the end of the text",
+          makeBlock (good.substring (0, good.indexOf ("<PARAM")) + "&#x4") },
+        { "character reference cut off inside a value", makeBlock (good.substring (0, good.indexOf ("value=\"") + 7) + "&#x") },
         { "text that is not valid UTF-8",
           [&] {
               auto text = good.substring (0, good.lastIndexOf ("<")).toStdString() + "<\x93\x8c\xc2";

@@ -32,13 +32,15 @@ juce::String linkText (const JackDeviceLink& link)
            + juce::String (ppm, 1) + " ppm";
 }
 
-// "48000 Hz, 256 frames, 0 xruns, 0 stalls | To BM Talkback: 10.8 ms, +12.5 ppm | From BM: removed, silent"
+// "48000 Hz, 256 frames, 0 xruns, 1 stall (0.052 s) | To BM Talkback: 10.8 ms, +12.5 ppm | From BM: removed, silent"
 juce::String statusText (const JackBridge& bridge)
 {
     juce::StringArray parts;
+    const auto stalls = bridge.stalls();
     parts.add (juce::String (juce::roundToInt (bridge.sampleRate())) + " Hz, " + juce::String (bridge.period()) + " frames, "
-               + juce::String (bridge.xruns()) + (bridge.xruns() == 1 ? " xrun, " : " xruns, ") + juce::String (bridge.stalls())
-               + (bridge.stalls() == 1 ? " stall" : " stalls"));
+               + juce::String (bridge.xruns()) + (bridge.xruns() == 1 ? " xrun, " : " xruns, ") + juce::String (stalls)
+               + (stalls == 1 ? " stall" : " stalls")
+               + (stalls > 0 ? " (" + juce::String ((double) bridge.framesPassedOver() / bridge.sampleRate(), 3) + " s)" : ""));
 
     for (auto& link : bridge.links())
         parts.add (linkText (*link));

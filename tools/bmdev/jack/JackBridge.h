@@ -53,8 +53,10 @@ public:
     int period() const noexcept { return currentPeriod.load (std::memory_order_relaxed); }
     uint32_t xruns() const noexcept { return xrunCount.load (std::memory_order_relaxed); }
 
-    // Times the server stalled and passed over periods (see JackStallWatch).
+    // Times the server stalled and passed over periods (see JackStallWatch), and the frames it
+    // passed over in all.
     uint32_t stalls() const noexcept { return stallCount.load (std::memory_order_relaxed); }
+    uint64_t framesPassedOver() const noexcept { return passedOver.load (std::memory_order_relaxed); }
 
     const std::vector<std::unique_ptr<JackDeviceLink>>& links() const noexcept { return deviceLinks; }
 
@@ -101,6 +103,7 @@ private:
 
     std::atomic<uint32_t> xrunCount { 0 };
     std::atomic<uint32_t> stallCount { 0 };
+    std::atomic<uint64_t> passedOver { 0 };
     JackStallWatch stallWatch; // the process thread's
     std::atomic<bool> gone { false };
     char reasonText[256] {}; // written once, before gone is set
