@@ -12,6 +12,8 @@ set(BM_UNITY_SOLO_SOURCES
     testing/gui/EditorClosing.cpp
     tools/soak/SoakHost.cpp
     tests/resources/EditorMockupTests.cpp
+    tests/devices/BmdevTests.cpp
+    tests/identity/AaxStandInTests.cpp
     tools/bmdev/WavFiles.cpp
     widgets/PeakReadout.cpp)
 
