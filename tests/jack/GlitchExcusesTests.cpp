@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P (Timelines, GlitchExcusesRule, ::testing::ValuesIn (exc
 // Audio takes a while from where the event happened to the recording: the window moves on by it.
 TEST (GlitchExcuses, APathToTheRecordingMovesTheWindowOnByItsLength)
 {
-    GlitchExcuses excuses (window, 0.2);
+    GlitchExcuses excuses (window);
     excuses.add (10.0, 10.0, "stall");
 
-    EXPECT_TRUE (excuses.unexcused (at ({ 10.0, 10.7 })).empty());
-    EXPECT_EQ (excuses.unexcused (at ({ 10.71 })).size(), 1u);
+    EXPECT_TRUE (excuses.unexcused (at ({ 10.0, 10.7 }), 0.2).empty());
+    EXPECT_EQ (excuses.unexcused (at ({ 10.71 }), 0.2).size(), 1u);
 }

@@ -30,6 +30,9 @@ constexpr float toneAmplitude = 0.5f; // -6 dBFS
 const double toneLevelDb = 20.0 * std::log10 (toneAmplitude);
 constexpr double lookSeconds = 0.1; // as bmdev jack looks after its devices
 
+// A glitch may reach a recording as late after its cause as the longest cushion holds audio.
+constexpr double pathSeconds = StreamCushion::largestCushion / deviceRate;
+
 // The host's end of the talkback devices: plays a tone into "To BM Talkback" and records
 // "From BM Talkback", as a plug-in does.
 class HostEnd : private juce::AudioIODeviceCallback
@@ -140,11 +143,10 @@ protected:
     // passed over and the periods it stayed owed); a stream that ran short on a machine busier
     // than its cushion allowed for (judged that long after, its cushion grown to what it met);
     // a device's I/O thread started later than its loopback latency allowed, on either side;
-    // and the period changing (PipeWire orders its graph anew). A glitch may reach a recording
-    // as late as the longest cushion holds audio.
+    // and the period changing (PipeWire orders its graph anew).
     void watchFailures()
     {
-        failures = std::make_unique<ReportedFailures> (StreamCushion::largestCushion / deviceRate);
+        failures = std::make_unique<ReportedFailures>();
         failures->watch (
             "xruns", [this] { return (int) bridge->xruns(); }, [] { return StreamCushion::judgingSeconds; });
         failures->watch (
@@ -222,7 +224,7 @@ protected:
     {
         EXPECT_TRUE (check.heard) << where;
         EXPECT_NEAR (check.levelDb, toneLevelDb, 0.5) << where;
-        EXPECT_EQ (failures->judge (tape.onClock (check.timed, firstSample)), "") << where;
+        EXPECT_EQ (failures->judge (tape.onClock (check.timed, firstSample), pathSeconds), "") << where;
     }
 
     // The rule still fails a drop of the bridge's own: 20.5 ms taken out of the recording (the tone
@@ -237,13 +239,14 @@ protected:
         for (auto seconds = 2.0 * ToneWatch::armingSeconds + 1.0; seconds < lastSecond; seconds += 0.5)
         {
             const auto at = tape.onClock ({ { seconds, "the drop" } });
-            if (failures->excuses().unexcused (at).empty())
+            if (failures->excuses().unexcused (at, pathSeconds).empty())
                 continue;
 
             auto dropped = recording;
             const auto first = dropped.begin() + (std::ptrdiff_t) (seconds * rate);
             dropped.erase (first, first + (std::ptrdiff_t) (0.02 * rate + rate / hostTone / 2));
-            const auto left = failures->excuses().unexcused (tape.onClock (checkTone (dropped, rate, hostTone).timed));
+            const auto left =
+                failures->excuses().unexcused (tape.onClock (checkTone (dropped, rate, hostTone).timed), pathSeconds);
             EXPECT_TRUE (std::any_of (left.begin(), left.end(),
                                       [&] (const auto& glitch) { return std::abs (glitch.seconds - at[0].seconds) < 0.05; }))
                 << "a drop at " << seconds << " s went unnoticed or was excused:\n"
