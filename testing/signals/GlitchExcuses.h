@@ -19,8 +19,9 @@ public:
 
     struct Glitch
     {
-        double seconds;   // when it started, where it was heard
-        std::string text; // what it was, for the report
+        double seconds;              // when it started, where it was heard
+        std::string text;            // what it was, for the report
+        double lastingSeconds = 0.0; // how long it went on
     };
 
     // The glitches no event excuses, in their order. pathSeconds: how long audio takes from where

@@ -143,7 +143,9 @@ protected:
     // passed over and the periods it stayed owed); a stream that ran short on a machine busier
     // than its cushion allowed for (judged that long after, its cushion grown to what it met);
     // a device's I/O thread started later than its loopback latency allowed, on either side;
-    // and the period changing (PipeWire orders its graph anew).
+    // the period changing (PipeWire orders its graph anew); and, at each look, a drift loop held
+    // at its bound: the server's clock then runs further off the devices' than any loop may
+    // follow (the dummy backend loses the time of each late period), and the ring runs out.
     void watchFailures()
     {
         failures = std::make_unique<ReportedFailures>();
@@ -181,6 +183,13 @@ protected:
                 late += (int) (client.lateCycles + client.skips);
 
         return late;
+    }
+
+    bool correctionAtItsBound() const
+    {
+        return std::any_of (bridge->links().begin(), bridge->links().end(), [] (auto& link) {
+            return std::abs (link->correctionPpm()) >= DriftCorrection::largestCorrection * 1.0e6 * 0.99;
+        });
     }
 
     int cushionGrowths() const
@@ -228,23 +237,30 @@ protected:
     }
 
     // The rule still fails a drop of the bridge's own: 20.5 ms taken out of the recording (the tone
-    // jumps by half a cycle) where no event the environment reported excuses it is found at that
-    // moment and not excused.
-    void expectADropFound (const ToneTape& tape) const
+    // jumps by half a cycle) where no event the environment reported excuses it and no glitch
+    // goes on nearby is found at that moment and not excused.
+    void expectADropFound (const ToneTape& tape, const ToneCheck& check) const
     {
         const auto recording = tape.recording();
         const auto rate = tape.sampleRate();
         const auto lastSecond = (double) recording.size() / rate - 1.0;
+        const auto clear = [&] (double seconds) {
+            const auto around = tape.onClock ({ { seconds - 0.1, "" }, { seconds, "" }, { seconds + 0.1, "" } });
+            return failures->excuses().unexcused (around, pathSeconds).size() == around.size()
+                   && std::none_of (check.timed.begin(), check.timed.end(), [seconds] (auto& glitch) {
+                          return seconds > glitch.seconds - 1.0 && seconds < glitch.seconds + glitch.lastingSeconds + 1.0;
+                      });
+        };
 
         for (auto seconds = 2.0 * ToneWatch::armingSeconds + 1.0; seconds < lastSecond; seconds += 0.5)
         {
-            const auto at = tape.onClock ({ { seconds, "the drop" } });
-            if (failures->excuses().unexcused (at, pathSeconds).empty())
+            if (! clear (seconds))
                 continue;
 
             auto dropped = recording;
             const auto first = dropped.begin() + (std::ptrdiff_t) (seconds * rate);
             dropped.erase (first, first + (std::ptrdiff_t) (0.02 * rate + rate / hostTone / 2));
+            const auto at = tape.onClock ({ { seconds, "the drop" } });
             const auto left =
                 failures->excuses().unexcused (tape.onClock (checkTone (dropped, rate, hostTone).timed), pathSeconds);
             EXPECT_TRUE (std::any_of (left.begin(), left.end(),
@@ -254,7 +270,7 @@ protected:
             return;
         }
 
-        std::cout << "every moment of the recording followed an event: no drop tried" << std::endl;
+        std::cout << "every moment of the recording was near an event or a glitch: no drop tried" << std::endl;
     }
 
     std::unique_ptr<BridgeServer> server;
@@ -299,7 +315,7 @@ TEST_P (JackBridgeCarries, ToneBothWaysAtItsLevelWithoutHoleOrJump)
     letTheCushionsJudge();
     expectSteadyTone (atJack, "\"To BM Talkback\" at its JACK port", probe.tape());
     expectSteadyTone (atHost, "JACK at \"From BM Talkback\"", host.tape);
-    expectADropFound (probe.tape());
+    expectADropFound (probe.tape(), atJack);
 
     // Priming and the loopback latency, not seconds of silence.
     EXPECT_LT (atJack.firstSoundSeconds, 0.5);
