@@ -1,14 +1,13 @@
 #pragma once
 
 #include "DeviceStream.h"
+#include "InjectableClock.h"
 #include "LockstepResamplers.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
 #include "SampleGuard.h"
-#include "StreamClock.h"
 #include "StreamRules.h"
 #include "VirtualDeviceFormat.h"
-#include "WallClock.h"
 #include "WriteStamp.h"
 
 #include <juce_core/juce_core.h>
@@ -91,7 +90,7 @@ public:
         }
 
         if (firstFree >= (uint64_t) numSamples)
-            deviceWrites.noteWrite (StreamClock::nowNs(), numSamples);
+            deviceWrites.noteWrite (streamClock.now(), numSamples);
 
         if (firstFree <= primingFreeSlots.load (std::memory_order_relaxed))
             primed = true;
@@ -127,7 +126,7 @@ private:
     // After a gap of more than 100 ms between blocks the stream starts over from empty rings.
     void restartIfHostStalled() noexcept
     {
-        const auto now = WallClock::nowMs();
+        const auto now = stallClock.now();
 
         if (now - lastBlockTimeMs >= StreamRules::stalledHostMs)
             startOver();
@@ -167,7 +166,7 @@ private:
         // One count serves every channel.
         const auto hostRate = VirtualDeviceFormat::sampleRate / deviceToHostRatio;
         const auto fill =
-            deviceWrites.smoothedFill (rings[0].availableToRead(), StreamClock::nowNs(), VirtualDeviceFormat::sampleRate);
+            deviceWrites.smoothedFill (rings[0].availableToRead(), streamClock.now(), VirtualDeviceFormat::sampleRate);
         const auto ratio = drift.ratioFor (deviceToHostRatio, fill, numSamples, hostRate);
         const auto needed = resamplers.countInputs (ratio, numSamples);
 

@@ -2,11 +2,11 @@
 
 #include "CrossThreadRequest.h"
 #include "DeviceStream.h"
+#include "InjectableClock.h"
 #include "LockstepResamplers.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
 #include "SampleGuard.h"
-#include "StreamClock.h"
 #include "StreamRules.h"
 #include "TrimSmoother.h"
 #include "VirtualDeviceFormat.h"
@@ -67,7 +67,7 @@ public:
         }
 
         if ((uint64_t) numSamples <= firstFree)
-            hostWrites.noteWrite (StreamClock::nowNs(), numSamples);
+            hostWrites.noteWrite (streamClock.now(), numSamples);
 
         // A ring still waiting to be emptied by the device side does not count as filled.
         if (firstFree <= primingFreeSlots.load (std::memory_order_relaxed) && ! ringDiscard.isPending())
@@ -109,7 +109,7 @@ public:
         const auto hostRate = VirtualDeviceFormat::sampleRate * hostToDeviceRatio;
         const auto ratio =
             delivers ? drift.ratioFor (hostToDeviceRatio,
-                                       hostWrites.smoothedFill (rings[0].availableToRead(), StreamClock::nowNs(), hostRate),
+                                       hostWrites.smoothedFill (rings[0].availableToRead(), streamClock.now(), hostRate),
                                        numSamples, VirtualDeviceFormat::sampleRate)
                      : hostToDeviceRatio;
         const auto needed = delivers ? resamplers.countInputs (ratio, numSamples) : 0;

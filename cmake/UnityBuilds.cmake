@@ -10,6 +10,8 @@ set(BM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch in unity builds")
 set(BM_UNITY_SOLO_SOURCES
     tools/soak/SoakHost.cpp
     tests/resources/EditorMockupTests.cpp
+    tests/devices/BmdevTests.cpp
+    tests/identity/AaxStandInTests.cpp
     tools/bmdev/WavFiles.cpp
     widgets/PeakReadout.cpp)
 

@@ -1,7 +1,7 @@
 #include "CompanionDevices.h"
 
 #include "DeviceNamespace.h"
-#include "WallClock.h"
+#include "InjectableClock.h"
 
 #include "VirtualDeviceType.h"
 #include "VirtualDevices.h"
@@ -13,14 +13,14 @@ namespace CompanionDevices
 {
 namespace
 {
-const int64_t startOfSimulatedTime = WallClock::systemMs();
+const int64_t startOfSimulatedTime = stallClock.systemNow();
 
 // On the manual clock, the wall clock follows the device timeline, so that a busy test
 // machine never looks like a stalled host and a simulated pause does.
-int64_t simulatedWallClockMs() noexcept
+int64_t simulatedStallClockMs() noexcept
 {
     if (! VirtualDevices::isManualClock())
-        return WallClock::systemMs();
+        return stallClock.systemNow();
 
     return startOfSimulatedTime + VirtualDevices::manualClockPosition() / 48;
 }
@@ -30,7 +30,7 @@ void useManualClockInPrivateNamespace()
 {
     DeviceNamespace::usePrivate ("test");
     VirtualDevices::setManualClock (true);
-    WallClock::setSource (&simulatedWallClockMs);
+    stallClock.setSource (&simulatedStallClockMs);
 }
 
 void pauseHost (int milliseconds)

@@ -1,12 +1,10 @@
 #include "DriftRun.h"
 
-#include "StreamClock.h"
+#include "InjectableClock.h"
 
 #include "DeviceNamespace.h"
 #include "DriftCorrection.h"
-#include "StreamClock.h"
 #include "TonePurity.h"
-#include "WallClock.h"
 
 #include "BridgeEngine.h"
 #include "ThisPlugin.h"
@@ -149,20 +147,20 @@ struct ManualDevices
 // how fast the machine runs the simulation.
 std::atomic<int64_t> simulatedHostMs { 0 };
 
-int64_t simulatedWallClockMs() noexcept
+int64_t simulatedStallClockMs() noexcept
 {
     return simulatedHostMs.load (std::memory_order_relaxed);
 }
 
 struct SimulatedHostTime
 {
-    SimulatedHostTime() : startMs (WallClock::systemMs())
+    SimulatedHostTime() : startMs (stallClock.systemNow())
     {
         simulatedHostMs = startMs;
-        WallClock::setSource (&simulatedWallClockMs);
+        stallClock.setSource (&simulatedStallClockMs);
     }
 
-    ~SimulatedHostTime() { WallClock::setSource (nullptr); }
+    ~SimulatedHostTime() { stallClock.setSource (nullptr); }
 
     void advance (int64_t hostSamples, double hostRate)
     {
@@ -182,10 +180,10 @@ struct SimulatedStreamTime
         framesPerSecond = deviceFramesPerSecond;
         startFrames = VirtualDevices::manualClockPosition();
         hostNs = 0;
-        StreamClock::setSource (&now);
+        streamClock.setSource (&now);
     }
 
-    ~SimulatedStreamTime() { StreamClock::setSource (nullptr); }
+    ~SimulatedStreamTime() { streamClock.setSource (nullptr); }
 
     // The host's block starts at this many of its samples.
     static void hostBlockAt (int64_t hostSamples, double hostRate)

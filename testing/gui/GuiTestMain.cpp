@@ -1,4 +1,7 @@
-// Entry of the test programs that paint or open windows: the framework's GUI layer is initialised once.
+// Entry of the test programs that paint or open windows: the framework's GUI layer is initialised
+// once; an area's suites may be chosen as in every test program.
+
+#include "AreaSelection.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,6 +32,7 @@ void installForgivingXErrorHandler()
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    selectTestArea();
     installForgivingXErrorHandler();
     juce::ScopedJuceInitialiser_GUI gui;
     return RUN_ALL_TESTS();

@@ -3,6 +3,7 @@
 #include "CrossThreadRequest.h"
 #include "FlusherLaunch.h"
 #include "FromDeviceStream.h"
+#include "InjectableClock.h"
 #include "LockstepResamplers.h"
 #include "ResamplingScratch.h"
 #include "RingBufferT.h"
@@ -10,7 +11,6 @@
 #include "ShellCommandLog.h"
 #include "StatusMessage.h"
 #include "TrimSmoother.h"
-#include "WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -552,7 +552,7 @@ int64_t simulatedNowMs() noexcept
 // were emptied.
 TEST (FromDeviceStream, PrimesAgainAfterAStalledHostOnlyWithItsCushionWaitingTwoThread)
 {
-    WallClock::setSource (&simulatedNowMs);
+    stallClock.setSource (&simulatedNowMs);
     FromDeviceStream<1> stream;
     stream.prepare (8192, 1.0, 1.0);
     std::atomic<bool> done { false };
@@ -596,7 +596,7 @@ TEST (FromDeviceStream, PrimesAgainAfterAStalledHostOnlyWithItsCushionWaitingTwo
 
     done = true;
     device.join();
-    WallClock::setSource (nullptr);
+    stallClock.setSource (nullptr);
     EXPECT_EQ (primedThin, 0) << "of " << restarts << " restarts primed on a ring emptied under the count";
 }
 

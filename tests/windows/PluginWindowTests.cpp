@@ -5,6 +5,7 @@
 #include "DeviceNamespace.h"
 #include "MessagePump.h"
 #include "ScreenGrab.h"
+#include "Snapshot.h"
 #include "StretchedArtwork.h"
 #include "Vst3Bundles.h"
 
@@ -219,7 +220,7 @@ TEST_P (PluginWindow, ShowsItsBackgroundAndLiveMeters)
     const auto screenshot =
         toImage (grabScreen (area.getX(), area.getY(), area.getWidth(), area.getHeight()), area.getWidth(), area.getHeight());
 
-    const auto folder = juce::File (BM_SNAPSHOT_DIR);
+    const auto folder = snapshotFolder();
     folder.createDirectory();
     const auto file = folder.getChildFile (fileNameOf (p.bundle.name) + ".png");
     file.deleteFile();
