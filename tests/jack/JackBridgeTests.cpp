@@ -138,9 +138,10 @@ protected:
         watchFailures();
     }
 
-    // What excuses a glitch: the server's xruns and stalls, whose reports come as late as the
-    // bridge's cushions allow for when they judge a shortfall (a stall's also after the frames it
-    // passed over and the periods it stayed owed); a stream that ran short on a machine busier
+    // What excuses a glitch: the server's xruns and stalls, and its calls a period late or more
+    // (PipeWire's, made up for, are neither), whose reports come as late as the bridge's
+    // cushions allow for when they judge a shortfall (a stall's also after the frames it passed
+    // over and the periods it stayed owed); a stream that ran short on a machine busier
     // than its cushion allowed for (judged that long after, its cushion grown to what it met);
     // a device's I/O thread started later than its loopback latency allowed, on either side;
     // the period changing (PipeWire orders its graph anew); and, at each look, a drift loop held
@@ -163,6 +164,9 @@ protected:
         failures->watch (
             "cushion growths", [this] { return cushionGrowths(); },
             [] { return StreamCushion::judgingSeconds + 2 * lookSeconds; });
+        failures->watch (
+            "late calls of the server's", [this] { return (int) bridge->lateWakes(); },
+            [] { return StreamCushion::judgingSeconds; });
         failures->watch (
             "late device cycles", [] { return lateDeviceCycles(); }, [] { return 0.0; });
         failures->watch (
