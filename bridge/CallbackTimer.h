@@ -1,36 +1,33 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
-
 #include <functional>
 
-// Stops a timer so that none of its callbacks is half way through when this returns: from a
-// thread other than the message thread, with the message manager held between two messages.
-inline void stopTimerBetweenMessages (juce::Timer& timer)
-{
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (timer.isTimerRunning() && messageManager != nullptr && ! messageManager->currentThreadHasLockedMessageManager())
-    {
-        const juce::MessageManagerLock holdMessages;
-        timer.stopTimer();
-    }
-    else
-    {
-        timer.stopTimer();
-    }
-}
-
 // A timer on the message thread that calls one function: a processor holds one per periodic
-// job rather than being a timer itself.
-class CallbackTimer : public juce::Timer
+// job rather than being a timer itself. A host may destroy its processor on a thread of its
+// own while its message thread waits for that thread, so ending the timer never waits for the
+// message thread: only for a call of the function under way there, which ends first.
+class CallbackTimer
 {
 public:
-    explicit CallbackTimer (std::function<void()> callbackToRun) : callback (std::move (callbackToRun)) {}
-    ~CallbackTimer() override { stopTimerBetweenMessages (*this); }
+    explicit CallbackTimer (std::function<void()> callbackToRun);
+    ~CallbackTimer(); // cancels
 
-    void timerCallback() override { callback(); }
+    // Any thread; nothing once cancelled.
+    void startTimer (int intervalMilliseconds);
+
+    // Any thread, the function itself included; the timer may start again.
+    void stopTimer();
+
+    bool isTimerRunning() const;
+
+    // Any thread: from here on the function never runs. A call of it under way on the message
+    // thread ends first, unless this is that call.
+    void cancel();
 
 private:
-    const std::function<void()> callback;
+    class Ticker;
+    Ticker* ticker;
+
+    CallbackTimer (const CallbackTimer&) = delete;
+    CallbackTimer& operator= (const CallbackTimer&) = delete;
 };

@@ -40,7 +40,7 @@ void DeviceOpener::prepare (int hostBlockSize, bool opensDevice, const std::func
         }
     }
 
-    startTimer (tickIntervalMs);
+    ticks.startTimer (tickIntervalMs);
 }
 
 bool DeviceOpener::openNow()
@@ -64,7 +64,7 @@ void DeviceOpener::closeNow()
 
 void DeviceOpener::stop()
 {
-    stopTimerBetweenMessages (*this);
+    ticks.cancel();
 
     const juce::ScopedLock hold (lock);
     stopped = true;

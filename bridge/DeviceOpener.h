@@ -4,8 +4,6 @@
 #include "CrossThreadRequest.h"
 #include "DeviceLink.h"
 
-#include <juce_events/juce_events.h>
-
 #include <atomic>
 #include <functional>
 
@@ -18,7 +16,7 @@
 //   closeNow()  closes it; it stays closed until openNow() or the next preparation.
 // Every half second while prepared, tick() tries a missing device again (where the plug-in
 // does) and gives the device a block size the host announced without preparing again.
-class DeviceOpener : private juce::Timer
+class DeviceOpener
 {
 public:
     struct Settings
@@ -28,7 +26,7 @@ public:
     };
 
     DeviceOpener (DeviceLink& link, Settings settings);
-    ~DeviceOpener() override;
+    ~DeviceOpener();
 
     // Preparation thread, while the host's audio thread rests. The device side rests while
     // prepareStreams runs with the announced block size (the last one when the host announces
@@ -42,7 +40,8 @@ public:
     void closeNow();
 
     // First step of a processor's teardown, on any thread but the audio thread: no tick runs
-    // from here on (one in progress on the message thread ends first).
+    // from here on (one in progress on the message thread ends first). It never waits for the
+    // message thread itself.
     void stop();
 
     // Message thread, every half second; tests on the manual clock call it themselves.
@@ -58,8 +57,6 @@ public:
     static constexpr int tickIntervalMs = 500;
 
 private:
-    void timerCallback() override { tick(); }
-
     // With the lock held.
     bool open (int blockSize);
 
@@ -74,6 +71,8 @@ private:
 
     std::atomic<int> announcedBlockSize { 0 };
     CrossThreadRequest freshStart;
+
+    CallbackTimer ticks { [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE (DeviceOpener)
 };

@@ -6,8 +6,10 @@ option(BM_UNITY_BUILDS "Compile the project's sources in batches" ON)
 set(BM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch in unity builds")
 
 # Sources that cannot share a batch with the others of their target: both they and another
-# define a helper of the same name in an unnamed namespace.
+# define a helper of the same name in an unnamed namespace, or they read X11's event types
+# next to framework headers that X11's macros break.
 set(BM_UNITY_SOLO_SOURCES
+    testing/gui/EditorClosing.cpp
     tools/soak/SoakHost.cpp
     tests/resources/EditorMockupTests.cpp
     tests/devices/BmdevTests.cpp

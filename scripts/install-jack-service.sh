@@ -27,6 +27,8 @@ cat > "$unit" <<UNIT
 [Unit]
 Description=Brindlemoor companion devices as JACK ports (bmdev jack)
 After=$after
+# With no server yet (jackd started later by hand), systemd tries again every two seconds, for good.
+StartLimitIntervalSec=0
 
 [Service]
 ExecStart=$launcher$bmdev jack
@@ -42,7 +44,9 @@ echo "Installed $unit"
 if ((start == 0)); then
     echo "Start it with: systemctl --user daemon-reload && systemctl --user enable --now bmdev-jack.service"
 elif systemctl --user daemon-reload 2> /dev/null; then
-    systemctl --user enable --now bmdev-jack.service
+    # A restart, so that a bridge already running is the one just installed.
+    systemctl --user enable bmdev-jack.service
+    systemctl --user restart bmdev-jack.service
     echo "Started: systemctl --user status bmdev-jack.service shows its status line."
 else
     echo "No systemd user session here: start it with 'systemctl --user enable --now bmdev-jack.service' once logged in."

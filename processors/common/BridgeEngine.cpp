@@ -36,7 +36,7 @@ void BridgeEngine::driveStreams (DeviceStream* toDevice, DeviceStream* fromDevic
 
 void BridgeEngine::tearDown()
 {
-    stopTimerBetweenMessages (turnLook);
+    turnLook.cancel();
     const std::lock_guard<std::mutex> hold (preparationLock);
     BridgeProcessor::tearDown();
 }

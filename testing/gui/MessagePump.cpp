@@ -29,3 +29,9 @@ void pumpMessagesFor (int milliseconds)
 {
     pumpMessagesUntil ([] { return false; }, milliseconds);
 }
+
+void pumpPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {}
+}

@@ -8,3 +8,6 @@ void pumpMessagesFor (int milliseconds);
 
 // Pumps until the condition holds or the time is up; returns the condition's last value.
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds);
+
+// Delivers what is due now (X events, posted calls, timers that fired) until nothing is left.
+void pumpPendingMessages();

@@ -16,8 +16,9 @@ __attribute__ ((tls_model ("initial-exec"))) thread_local int seenCount = 0;
 extern "C" const char __executable_start[];
 extern "C" const char etext[];
 
-// A lock the hosted code takes, called from outside the test program's own code.
-inline void note (const void* lock, const void* caller) noexcept
+// A lock the hosted code takes, called from outside the test program's own code. Unused where a
+// sanitizer's runtime keeps the locks.
+[[maybe_unused]] inline void note (const void* lock, const void* caller) noexcept
 {
     if (guardDepth == 0 || (caller >= __executable_start && caller < etext))
         return;

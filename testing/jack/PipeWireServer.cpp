@@ -59,20 +59,23 @@ PipeWireServer::PipeWireServer (double sampleRate, int quantum)
     : folder (uniqueFolder())
     , socketPath (folder.getChildFile ("socket").getFullPathName())
 {
-    const auto program = JackServer::findProgram ("pipewire");
-
-    if (program.isEmpty())
+    if (JackServer::findProgram ("pipewire").isEmpty())
     {
         failureText = "pipewire is not installed (Debian packages pipewire, pipewire-jack)";
         return;
     }
 
     folder.createDirectory();
-    const auto configFile = folder.getChildFile ("pipewire.conf");
-    configFile.replaceWithText (configuration (socketPath, sampleRate, quantum));
+    folder.getChildFile ("pipewire.conf").replaceWithText (configuration (socketPath, sampleRate, quantum));
+    launch();
+}
 
-    pipewire = std::make_unique<ChildProgram> (juce::StringArray { program, "-c", configFile.getFullPathName() },
-                                               juce::StringArray(), folder);
+void PipeWireServer::launch()
+{
+    juce::File (socketPath).deleteFile();
+    pipewire = std::make_unique<ChildProgram> (
+        juce::StringArray { JackServer::findProgram ("pipewire"), "-c", folder.getChildFile ("pipewire.conf").getFullPathName() },
+        juce::StringArray(), folder);
 
     for (int attempt = 0; attempt < 200 && pipewire->waitForExit (0) < 0; ++attempt)
     {
@@ -83,6 +86,14 @@ PipeWireServer::PipeWireServer (double sampleRate, int quantum)
     }
 
     failureText = "pipewire did not start: " + pipewire->errors().trim();
+}
+
+bool PipeWireServer::restart()
+{
+    stop();
+    failureText.clear();
+    launch();
+    return failureText.isEmpty();
 }
 
 PipeWireServer::~PipeWireServer()

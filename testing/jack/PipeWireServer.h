@@ -29,6 +29,9 @@ public:
     // Ends the server as a user's Ctrl-C would; its exit status.
     int stop();
 
+    // Starts it again on the same socket, as a user's restart of it; false when it did not come up.
+    bool restart();
+
     // The graph's period changes to this many frames, as when another client asks for one
     // (pw-metadata's clock.force-quantum); false when the server refused.
     bool forceQuantum (int frames) const;
@@ -37,6 +40,8 @@ public:
     static bool isTheJackServer();
 
 private:
+    void launch();
+
     const juce::File folder;
     const juce::String socketPath;
     std::unique_ptr<ChildProgram> pipewire;

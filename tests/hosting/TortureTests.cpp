@@ -6,6 +6,7 @@
 
 #include "AllocationCounter.h"
 #include "DeviceNamespace.h"
+#include "EditorClosing.h"
 #include "HostedBundles.h"
 #include "MessagePump.h"
 #include "NoiseBlock.h"
@@ -237,7 +238,7 @@ TEST_P (Torture, EditorOpensAndClosesWhileAudioRuns)
             pumpMessagesFor (250);
             EXPECT_GT (editor->getWidth(), 0);
             EXPECT_GT (editor->getHeight(), 0);
-            editor.reset();
+            closeEditor (editor);
         }
 
         pumpMessagesFor (50);
@@ -247,6 +248,26 @@ TEST_P (Torture, EditorOpensAndClosesWhileAudioRuns)
     audio.join();
     EXPECT_GT (blocks.load(), 0);
     EXPECT_TRUE (clean.load()) << "NaN, infinity or denormal out while the editor was open";
+}
+
+// A window event that comes as the editor closes: what the host's handlers posted for it is
+// delivered before the editor goes, never after, into freed memory.
+TEST_P (Torture, EditorClosesRightAfterItsWindowMoved)
+{
+    const auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    pumpMessagesFor (100);
+
+    deliverConfigureNotifyToEveryWindow();
+    closeEditor (editor);
+    pumpMessagesFor (50);
+    EXPECT_EQ (juce::ComponentPeer::getNumPeers(), 0) << "every window of the editor went with it";
 }
 
 TEST_P (Torture, EveryParameterValueRoundTripsThroughItsText)

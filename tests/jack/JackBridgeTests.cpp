@@ -4,11 +4,10 @@
 #include "DeviceTestSupport.h"
 #include "JackBridge.h"
 #include "JackProbe.h"
-#include "JackServer.h"
 #include "JackStallWatch.h"
-#include "PipeWireServer.h"
 #include "ReportedFailures.h"
 #include "StreamCushion.h"
+#include "TestJackServer.h"
 #include "ToneTape.h"
 #include "ToneWatch.h"
 
@@ -80,32 +79,12 @@ private:
     std::unique_ptr<juce::AudioIODevice> toDevice, fromDevice;
 };
 
-// The server the bridge joins: jackd with its dummy backend, or, when this program runs on
-// PipeWire's JACK, a private headless PipeWire.
-class BridgeServer
-{
-public:
-    explicit BridgeServer (int period)
-    {
-        if (PipeWireServer::isTheJackServer())
-            pipewire = std::make_unique<PipeWireServer> (deviceRate, period);
-        else
-            jackd = std::make_unique<JackServer> (deviceRate, period);
-    }
-
-    const juce::String& name() const { return pipewire != nullptr ? pipewire->name() : jackd->name(); }
-    const juce::String& failure() const { return pipewire != nullptr ? pipewire->failure() : jackd->failure(); }
-
-    std::unique_ptr<PipeWireServer> pipewire;
-    std::unique_ptr<JackServer> jackd;
-};
-
 class JackBridgeTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        server = std::make_unique<BridgeServer> (256);
+        server = std::make_unique<TestJackServer> (deviceRate, 256);
         if (server->failure().isNotEmpty())
             GTEST_SKIP() << server->failure();
     }
@@ -277,7 +256,7 @@ protected:
         std::cout << "every moment of the recording was near an event or a glitch: no drop tried" << std::endl;
     }
 
-    std::unique_ptr<BridgeServer> server;
+    std::unique_ptr<TestJackServer> server;
     std::unique_ptr<JackBridge> bridge;
     std::unique_ptr<ReportedFailures> failures;
 };
@@ -394,7 +373,7 @@ TEST_F (JackBridgeTest, ARemovedDeviceLeavesItsPortsSilentAndIsTakenUpAgainWhenR
 // its cushions covering each new period, and the tone goes on with a hole at each change at most.
 TEST_F (JackBridgeTest, FollowsThePeriodChangingWhileItRuns)
 {
-    if (server->pipewire == nullptr)
+    if (server->pipewire() == nullptr)
         GTEST_SKIP() << "PipeWire's quantum; this run is on jackd";
 
     installDevices (0);
@@ -412,7 +391,7 @@ TEST_F (JackBridgeTest, FollowsThePeriodChangingWhileItRuns)
 
     for (const auto period : { 1024, 128 })
     {
-        ASSERT_TRUE (server->pipewire->forceQuantum (period));
+        ASSERT_TRUE (server->pipewire()->forceQuantum (period));
         runFor (4.0);
         EXPECT_EQ (bridge->period(), period);
     }

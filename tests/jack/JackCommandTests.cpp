@@ -4,6 +4,7 @@
 #include "JackProbe.h"
 #include "JackServer.h"
 #include "StaleAudio.h"
+#include "TestJackServer.h"
 
 #include "DeviceNaming.h"
 #include "DeviceSession.h"
@@ -22,7 +23,7 @@ class JackCommandTest : public BmdevTest
 protected:
     void SetUp() override
     {
-        server = std::make_unique<JackServer> (48000.0, 256);
+        server = std::make_unique<TestJackServer> (48000.0, 256);
         if (server->failure().isNotEmpty())
             GTEST_SKIP() << server->failure();
 
@@ -49,7 +50,7 @@ protected:
         return waitFor ([&] { return probe.ports (pattern).size() == count; });
     }
 
-    std::unique_ptr<JackServer> server;
+    std::unique_ptr<TestJackServer> server;
 };
 
 TEST_F (JackCommandTest, ShowsEveryDeviceAsTwoPortsAndAsAClientOfTheDevice)
@@ -125,12 +126,10 @@ TEST_F (JackCommandTest, ComesBackWithItsLinksWhenItsServerRestarts)
         return StaleAudio::peakHeard (DeviceNaming::fromBmTalkback, std::chrono::milliseconds (100)) > 0.4f;
     })) << "the loop carries before the restart";
 
-    const auto name = server->name();
-    server.reset();
+    server->stop();
     ASSERT_TRUE (waitFor ([&] { return jack->errors().contains ("went away"); })) << jack->errors();
 
-    server = std::make_unique<JackServer> (48000.0, 256, name);
-    ASSERT_TRUE (server->failure().isEmpty()) << server->failure();
+    ASSERT_TRUE (server->restart()) << server->failure();
 
     EXPECT_TRUE (waitFor ([&] { return jack->output().contains ("is back"); })) << jack->output() << jack->errors();
     EXPECT_TRUE (waitFor ([] {

@@ -27,6 +27,7 @@ command -v jackd > /dev/null || { echo "jackd is not installed (Debian package j
 unit="$XDG_CONFIG_HOME/systemd/user/bmdev-jack.service"
 [[ -f "$unit" ]] || fail "no unit at $unit"
 grep -q "^Restart=on-failure" "$unit" || fail "the unit does not restart the bridge"
+grep -q "^StartLimitIntervalSec=0" "$unit" || fail "the unit gives up on a server that comes late"
 if command -v systemd-analyze > /dev/null; then
     systemd-analyze verify "$unit" || fail "systemd refuses the unit"
 fi

@@ -6,7 +6,11 @@
 #include "ProcessorFixture.h"
 
 #include "FlusherLaunch.h"
+#include "MessagePump.h"
 #include "VirtualDevices.h"
+
+#include <chrono>
+#include <future>
 
 TEST_F (ProcessorFixture, SecondInstanceLeavesAudioUntouchedAndNamesThePlugin)
 {
@@ -50,6 +54,30 @@ TEST_F (ProcessorFixture, TheOldestWaitingInstanceTakesOverAtItsNextPreparation)
 
     third.reset();
     EXPECT_TRUE (createProcessor()->onlyInstance) << "with all gone the next one works at once";
+}
+
+// A host may destroy its instances on a thread of its own while its message thread waits for
+// that thread: the teardown stops the ticks of a working and of a waiting instance without
+// waiting for the message thread.
+TEST_F (ProcessorFixture, DestructionOffTheMessageThreadNeverWaitsForIt)
+{
+    prepare (48000.0, 512);
+    auto waiting = createProcessor();
+    ASSERT_FALSE (waiting->onlyInstance);
+    ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
+
+    auto destruction = std::async (std::launch::async, [&] {
+        processor.reset();
+        waiting.reset();
+    });
+    const auto ended = [&] { return destruction.wait_for (std::chrono::seconds (0)) == std::future_status::ready; };
+
+    // This thread is the message thread, and it waits.
+    const auto finished = destruction.wait_for (std::chrono::seconds (10)) == std::future_status::ready;
+    EXPECT_TRUE (finished) << "the destruction waited for the message thread, which waited for it";
+
+    if (! finished)
+        pumpMessagesUntil (ended, 60000);
 }
 
 // A host's throwaway instance, never prepared, left no audio in the device: only an instance

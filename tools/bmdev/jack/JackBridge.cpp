@@ -68,7 +68,9 @@ JackBridge::JackBridge (jack_client_t* jackClient, const juce::String& serverNam
     jack_set_process_callback (client, processCallback, this);
     jack_set_xrun_callback (client, xrunCallback, this);
     jack_set_buffer_size_callback (client, bufferSizeCallback, this);
+    // jackd calls the first; PipeWire's JACK of Debian 12 only the second, when its server goes.
     jack_on_info_shutdown (client, shutdownCallback, this);
+    jack_on_shutdown (client, plainShutdownCallback, this);
 }
 
 JackBridge::~JackBridge()
@@ -267,9 +269,14 @@ void JackBridge::shutdownCallback (jack_status_t, const char* reason, void* brid
 {
     auto& bridge = *static_cast<JackBridge*> (bridgePointer);
 
-    if (! bridge.gone.load())
+    if (! bridge.shutdownTaken.test_and_set())
     {
         std::strncpy (bridge.reasonText, reason != nullptr ? reason : "", sizeof (bridge.reasonText) - 1);
         bridge.gone.store (true, std::memory_order_release);
     }
+}
+
+void JackBridge::plainShutdownCallback (void* bridgePointer)
+{
+    shutdownCallback (JackFailure, "the server closed the connection", bridgePointer);
 }

@@ -86,6 +86,7 @@ private:
     static int xrunCallback (void* bridge);
     static int bufferSizeCallback (jack_nframes_t newPeriod, void* bridge);
     static void shutdownCallback (jack_status_t, const char* reason, void* bridge);
+    static void plainShutdownCallback (void* bridge);
 
     struct LinkPorts
     {
@@ -108,7 +109,8 @@ private:
     std::atomic<uint32_t> stallCount { 0 };
     std::atomic<uint64_t> passedOver { 0 };
     std::atomic<uint32_t> lateWakeCount { 0 };
-    JackStallWatch stallWatch; // the process thread's
+    JackStallWatch stallWatch;                         // the process thread's
+    std::atomic_flag shutdownTaken = ATOMIC_FLAG_INIT; // the first shutdown callback writes the reason
     std::atomic<bool> gone { false };
     char reasonText[256] {}; // written once, before gone is set
 };
