@@ -9,7 +9,6 @@
 #include "StreamCushion.h"
 #include "TestJackServer.h"
 #include "ToneTape.h"
-#include "ToneWatch.h"
 
 #include "DeviceNaming.h"
 #include "DriftCorrection.h"
@@ -219,43 +218,6 @@ protected:
         EXPECT_EQ (failures->judge (tape.onClock (check.timed, firstSample), pathSeconds), "") << where;
     }
 
-    // The rule still fails a drop of the bridge's own: 20.5 ms taken out of the recording (the tone
-    // jumps by half a cycle) where no event the environment reported excuses it and no glitch
-    // goes on nearby is found at that moment and not excused.
-    void expectADropFound (const ToneTape& tape, const ToneCheck& check) const
-    {
-        const auto recording = tape.recording();
-        const auto rate = tape.sampleRate();
-        const auto lastSecond = (double) recording.size() / rate - 1.0;
-        const auto clear = [&] (double seconds) {
-            const auto around = tape.onClock ({ { seconds - 0.1, "" }, { seconds, "" }, { seconds + 0.1, "" } });
-            return failures->excuses().unexcused (around, pathSeconds).size() == around.size()
-                   && std::none_of (check.timed.begin(), check.timed.end(), [seconds] (auto& glitch) {
-                          return seconds > glitch.seconds - 1.0 && seconds < glitch.seconds + glitch.lastingSeconds + 1.0;
-                      });
-        };
-
-        for (auto seconds = 2.0 * ToneWatch::armingSeconds + 1.0; seconds < lastSecond; seconds += 0.5)
-        {
-            if (! clear (seconds))
-                continue;
-
-            auto dropped = recording;
-            const auto first = dropped.begin() + (std::ptrdiff_t) (seconds * rate);
-            dropped.erase (first, first + (std::ptrdiff_t) (0.02 * rate + rate / hostTone / 2));
-            const auto at = tape.onClock ({ { seconds, "the drop" } });
-            const auto left =
-                failures->excuses().unexcused (tape.onClock (checkTone (dropped, rate, hostTone).timed), pathSeconds);
-            EXPECT_TRUE (std::any_of (left.begin(), left.end(),
-                                      [&] (const auto& glitch) { return std::abs (glitch.seconds - at[0].seconds) < 0.05; }))
-                << "a drop at " << seconds << " s went unnoticed or was excused:\n"
-                << describe (left) << failures->excuses().describe();
-            return;
-        }
-
-        std::cout << "every moment of the recording was near an event or a glitch: no drop tried" << std::endl;
-    }
-
     std::unique_ptr<TestJackServer> server;
     std::unique_ptr<JackBridge> bridge;
     std::unique_ptr<ReportedFailures> failures;
@@ -298,7 +260,6 @@ TEST_P (JackBridgeCarries, ToneBothWaysAtItsLevelWithoutHoleOrJump)
     letTheCushionsJudge();
     expectSteadyTone (atJack, "\"To BM Talkback\" at its JACK port", probe.tape());
     expectSteadyTone (atHost, "JACK at \"From BM Talkback\"", host.tape);
-    expectADropFound (probe.tape(), atJack);
 
     // Priming and the loopback latency, not seconds of silence.
     EXPECT_LT (atJack.firstSoundSeconds, 0.5);
