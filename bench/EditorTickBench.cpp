@@ -65,7 +65,7 @@ public:
         collector = new RepaintCollector (editor->getLocalBounds());
         editor->setCachedComponentImage (collector); // the editor owns it
 
-        processor->deviceConnected = true;
+        processor->deviceLink.deviceConnected = true;
         tick(); // the first tick shows the panels and fills the meters
     }
 

@@ -179,7 +179,7 @@ static void blockWithDeviceMissing (benchmark::State& state)
     for (auto _ : state)
         processor->processBlock (block, midi);
 
-    if (processor->deviceConnected)
+    if (processor->deviceLink.deviceConnected)
         state.SkipWithError ("the device was there");
 }
 BENCHMARK (blockWithDeviceMissing);

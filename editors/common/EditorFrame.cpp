@@ -9,12 +9,6 @@ namespace
 // Shown on a meter while the device is not connected: below the meter's range, so empty.
 constexpr double disconnectedLevelDb = -100.0;
 
-// The toggle's parameter value as the logo rule reads it: truncated to an integer.
-bool isOn (float parameterValue)
-{
-    return (int) parameterValue != 0;
-}
-
 // A picture, whole, stretched into a rectangle; nothing when it did not decode.
 void drawStretched (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area)
 {
@@ -150,43 +144,35 @@ void EditorFrame::timerCallback()
     for (auto& readout : readouts)
         readout->holdHighestValue();
 
-    logo.showActive (! isSilenced());
+    // Bypassed, or auto-muted while auto-mute is on: the logo turns grey.
+    logo.showActive (! view.status.silenced());
 
     showPanelForProcessorState();
 }
 
 void EditorFrame::showLevels()
 {
-    const auto connected = view.processor.deviceConnected.load (std::memory_order_relaxed);
-    showLevel (leftMeter, connected, view.leftLevelDb.load (std::memory_order_relaxed));
-    showLevel (rightMeter, connected, view.rightLevelDb.load (std::memory_order_relaxed));
+    const auto connected = view.status.deviceConnected();
+    showLevel (leftMeter, connected, view.status.levelDb (view.meterLevels[0]));
+    showLevel (rightMeter, connected, view.status.levelDb (view.meterLevels[1]));
 }
 
 // A status text wins, then the block-size problem, then another instance; every panel's
 // visibility is set on every tick.
 void EditorFrame::showPanelForProcessorState()
 {
-    const auto& bridge = view.processor;
-    const auto statusText = bridge.statusMessage.get();
+    const auto statusText = view.status.deviceText();
 
     if (statusText.isNotEmpty())
         statusPanel.setMessage (statusText);
 
     const auto showStatus = statusText.isNotEmpty();
-    const auto showBufferSize = ! showStatus && bridge.bufferSizeIncompatible.load (std::memory_order_relaxed);
-    const auto showInstance = ! showStatus && ! showBufferSize && ! bridge.onlyInstance.load (std::memory_order_relaxed);
+    const auto showBufferSize = ! showStatus && view.status.bufferSizeIncompatible();
+    const auto showInstance = ! showStatus && ! showBufferSize && view.status.anotherInstanceWorks();
 
     statusPanel.setVisible (showStatus);
     bufferSizePanel.setVisible (showBufferSize);
     instancePanel.setVisible (showInstance);
-}
-
-bool EditorFrame::isSilenced() const
-{
-    if (! isOn (view.toggleValue.load (std::memory_order_relaxed)))
-        return false;
-
-    return view.autoMuted == nullptr || view.autoMuted->load (std::memory_order_relaxed);
 }
 
 void EditorFrame::sliderValueChanged (juce::Slider* slider)

@@ -9,9 +9,10 @@
 #include <Meters.h>
 #include <PeakReadout.h>
 
-#include <BridgeProcessor.h>
+#include <ProcessorStatus.h>
+#include <TrimSmoother.h>
 
-#include <atomic>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -35,13 +36,11 @@ public:
             TrimSmoother& smoothed; // takes the knob's moves as its target
         };
 
-        BridgeProcessor& processor;
-        const std::atomic<double>& leftLevelDb;  // shown on the left meter
-        const std::atomic<double>& rightLevelDb; // shown on the right meter
-        const char* toggleParameterId;           // "bypass" or "autoMute"
-        const std::atomic<float>& toggleValue;
-        const std::atomic<bool>* autoMuted; // null where the toggle is a bypass
-        std::vector<Trim> trims;            // in the order of the layout's trim places
+        juce::AudioProcessor& processor;
+        const ProcessorStatus& status;
+        std::array<size_t, 2> meterLevels; // the status's levels the left and right meters show
+        const char* toggleParameterId;     // "bypass" or "autoMute"
+        std::vector<Trim> trims;           // in the order of the layout's trim places
     };
 
     EditorFrame (ProcessorView view, juce::AudioProcessorValueTreeState& valueTreeState, const EditorLook& look);
@@ -61,9 +60,6 @@ private:
     std::unique_ptr<PeakReadout> makeReadout (EditorLayout::ReadoutWatches watches);
     void showLevels();
     void showPanelForProcessorState();
-
-    // Bypassed, or auto-muted while auto-mute is on: the logo turns grey.
-    bool isSilenced() const;
 
     const ProcessorView view;
     const EditorLook& look;

@@ -6,22 +6,10 @@ EditorFrame::ProcessorView viewOf (BrindlemoorLinkAudioProcessor& p)
 {
     // Receive: two channels on two meters, and a bypass.
     if (thisPlugin.toggle == ParameterLayouts::Toggle::bypass)
-        return { p,
-                 p.firstLevelDb,
-                 p.secondLevelDb,
-                 ParameterIds::bypass,
-                 *p.bypassParam,
-                 nullptr,
-                 { { ParameterIds::trim, p.trimSmoothed } } };
+        return { p, p.status(), { 0, 1 }, ParameterIds::bypass, { { ParameterIds::trim, p.trimSmoothed } } };
 
     // The talkback links carry one channel: it shows on both meters.
-    return { p,
-             p.firstLevelDb,
-             p.firstLevelDb,
-             ParameterIds::autoMute,
-             *p.autoMuteParam,
-             &p.autoMuted,
-             { { ParameterIds::trim, p.trimSmoothed } } };
+    return { p, p.status(), { 0, 0 }, ParameterIds::autoMute, { { ParameterIds::trim, p.trimSmoothed } } };
 }
 } // namespace
 

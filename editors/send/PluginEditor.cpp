@@ -4,12 +4,6 @@
 
 BrindlemoorSendAudioProcessorEditor::BrindlemoorSendAudioProcessorEditor (BrindlemoorSendAudioProcessor& p,
                                                                           juce::AudioProcessorValueTreeState& vts)
-    : EditorFrame ({ p,
-                     p.firstLevelDb,
-                     p.secondLevelDb,
-                     ParameterIds::bypass,
-                     *p.bypassParam,
-                     nullptr,
-                     { { ParameterIds::trim, p.trimSmoothed } } },
-                   vts, editorLookOf (thisPlugin.look))
+    : EditorFrame ({ p, p.status(), { 0, 1 }, ParameterIds::bypass, { { ParameterIds::trim, p.trimSmoothed } } }, vts,
+                   editorLookOf (thisPlugin.look))
 {}

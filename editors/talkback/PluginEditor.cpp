@@ -8,11 +8,9 @@ namespace
 EditorFrame::ProcessorView viewOf (BrindlemoorTalkbackAudioProcessor& p)
 {
     return { p,
-             p.toDeviceLevelDb,
-             p.fromDeviceLevelDb,
+             p.status(),
+             { 0, 1 },
              ParameterIds::autoMute,
-             *p.autoMuteParam,
-             &p.autoMuted,
              { { ParameterIds::inTrim, p.inTrimSmoothed }, { ParameterIds::outTrim, p.outTrimSmoothed } } };
 }
 } // namespace

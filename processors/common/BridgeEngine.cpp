@@ -23,6 +23,8 @@ BridgeEngine::BridgeEngine (const PluginSettings& settings, WorkingInstanceRule&
     , parts (partsToDrive)
     , trimParameters { parameterOrNull (parameters, parts.trims[0].parameterId),
                        parameterOrNull (parameters, parts.trims[1].parameterId) }
+    , statusView ({ deviceLink, onlyInstance, parts.levelsDb, autoMuteParam != nullptr ? *autoMuteParam : *bypassParam,
+                    autoMuteParam != nullptr ? &autoMuted : nullptr })
 {}
 
 void BridgeEngine::driveStreams (DeviceStream* toDevice, DeviceStream* fromDevice)
@@ -50,7 +52,7 @@ void BridgeEngine::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     if (! onlyInstance && ! place.tryToTakeClaim())
     {
-        statusMessage.set (oneInstanceMessage());
+        deviceLink.statusMessage.set (oneInstanceMessage());
         return;
     }
 
@@ -80,7 +82,7 @@ void BridgeEngine::lookForTurn()
     if (preparedSampleRate > 0.0)
         prepareWorking (preparedSampleRate, preparedBlockSize);
     else
-        statusMessage.set ({});
+        deviceLink.statusMessage.set ({});
 
     onlyInstance = true;
 }
@@ -118,8 +120,8 @@ void BridgeEngine::setHostRate (double sampleRate) noexcept
         return;
 
     hostSampleRate = sampleRate;
-    hostToDeviceRatio = sampleRate / deviceSampleRate;
-    deviceToHostRatio = deviceSampleRate / sampleRate;
+    hostToDeviceRatio = sampleRate / deviceLink.deviceSampleRate;
+    deviceToHostRatio = deviceLink.deviceSampleRate / sampleRate;
 }
 
 // A host may call this on its audio thread. A waiting instance's streams are the takeover's
@@ -166,7 +168,7 @@ void BridgeEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
 bool BridgeEngine::leavesIncompatibleBlockAlone() noexcept
 {
-    if (incompatibleBlocks != PluginSettings::IncompatibleBlocks::leftAlone || ! bufferSizeIncompatible)
+    if (incompatibleBlocks != PluginSettings::IncompatibleBlocks::leftAlone || ! deviceLink.bufferSizeIncompatible)
         return false;
 
     for (auto* stream : streams())
@@ -198,7 +200,7 @@ bool BridgeEngine::takeHostRateAndDevice() noexcept
             if (stream != nullptr)
                 stream->startAfresh();
 
-    if (deviceConnected)
+    if (deviceLink.deviceConnected)
         return true;
 
     if (toDeviceStream != nullptr)

@@ -5,6 +5,7 @@
 #include "BridgeProcessor.h"
 #include "CallbackTimer.h"
 #include "DeviceStream.h"
+#include "ProcessorStatus.h"
 #include "TrimSmoother.h"
 
 #include <array>
@@ -26,11 +27,13 @@ public:
     };
 
     // What the engine prepares of its plug-in beside its streams (members of the derived
-    // processor, only used once it is prepared); unused ones are nullptr.
+    // processor, only used once it is prepared), and the levels its editor shows; unused ones
+    // are nullptr.
     struct Parts
     {
         std::array<Trim, 2> trims;
         std::array<BallisticFollower*, 2> levelFollowers {};
+        std::array<const std::atomic<double>*, 2> levelsDb {};
     };
 
     BridgeEngine (const PluginSettings& settings, WorkingInstanceRule& workingInstances,
@@ -63,6 +66,9 @@ public:
     std::atomic<float>* const bypassParam;   // plug-ins with a bypass toggle, else nullptr
 
     std::atomic<bool> autoMuted { false };
+
+    // All the editor reads of the processor.
+    const ProcessorStatus& status() const noexcept { return statusView; }
 
 protected:
     // The plug-in's own steps of a block, once its first steps found the device open and the
@@ -134,6 +140,8 @@ private:
     std::mutex preparationLock;
     double preparedSampleRate = 0.0; // 0 until the host prepared this instance
     int preparedBlockSize = 0;
+    const ProcessorStatus statusView;
+
     static constexpr int turnLookMilliseconds = 100;
     CallbackTimer turnLook { [this] { lookForTurn(); } };
 

@@ -27,9 +27,9 @@ BridgeProcessor::BridgeProcessor (const PluginSettings& settings, WorkingInstanc
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::canonicalChannelSet (settings.channels), true)
                                 .withOutput ("Output", juce::AudioChannelSet::canonicalChannelSet (settings.channels), true))
-    , DeviceLink (deviceLinkOf (settings), *this)
     , parameters (*this, nullptr, settings.stateIdentifier, std::move (layout))
-    , deviceOpener (*this, openerSettingsOf (settings))
+    , deviceLink (deviceLinkOf (settings), *this)
+    , deviceOpener (deviceLink, openerSettingsOf (settings))
     , place (rule)
     , name (settings.name)
     , busChannels (juce::AudioChannelSet::canonicalChannelSet (settings.channels))
@@ -54,7 +54,7 @@ void BridgeProcessor::tearDown()
 
     // An instance whose device never opened left no audio behind to flush: a host's throwaway
     // instance, or the build reading the plug-in's description, starts no flusher.
-    if (flusherProgram.isNotEmpty() && deviceEverOpened)
+    if (flusherProgram.isNotEmpty() && deviceLink.deviceEverOpened)
         FlusherLaunch::launch (flusherFolder, flusherProgram);
 }
 
@@ -81,7 +81,7 @@ bool BridgeProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void BridgeProcessor::audioDeviceError (const juce::String& errorMessage)
 {
-    handleDeviceError (errorMessage);
+    deviceLink.handleDeviceError (errorMessage);
 }
 
 juce::String BridgeProcessor::oneInstanceMessage() const

@@ -10,10 +10,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // What every plug-in of the suite shares apart from its audio path: its identity towards
-// the host (name, one unnamed program, the bus layout it accepts, saved parameters), its
-// link to the companion's device, and its place in the rule that one live instance of a
-// plug-in in the process does the work.
-class BridgeProcessor : public juce::AudioProcessor, public juce::AudioIODeviceCallback, public DeviceLink
+// the host (name, one unnamed program, the bus layout it accepts, saved parameters), the
+// link to the companion's device it holds, and its place in the rule that one live instance
+// of a plug-in in the process does the work. It is the device's callback: the link calls it.
+class BridgeProcessor : public juce::AudioProcessor, public juce::AudioIODeviceCallback
 {
 public:
     // rule: the line of this plug-in's live instances in this library.
@@ -47,6 +47,9 @@ public:
     juce::String oneInstanceMessage() const;
 
     juce::AudioProcessorValueTreeState parameters;
+
+    // The device manager, the device asked for, whether it is open and the device layer's text.
+    DeviceLink deviceLink;
 
     // This instance does the work: set at construction when no other instance of the plug-in
     // did, or once it took over from one that went. Never cleared.

@@ -6,7 +6,9 @@
 
 SingleDirectionProcessor::SingleDirectionProcessor (const PluginSettings& settings, WorkingInstanceRule& workingInstances)
     : BridgeEngine (settings, workingInstances, ParameterLayouts::createTrimAndToggleLayout (settings.toggle),
-                    { { Trim { ParameterIds::trim, &trimSmoothed }, Trim {} }, { &firstLevelFollower, &secondLevelFollower } })
+                    { { Trim { ParameterIds::trim, &trimSmoothed }, Trim {} },
+                      { &firstLevelFollower, &secondLevelFollower },
+                      { &firstLevelDb, &secondLevelDb } })
     , firstLevelDb (BridgeLevels::startDb)
     , secondLevelDb (BridgeLevels::startDb)
     , carriedChannels (settings.channels)

@@ -19,7 +19,8 @@ static_assert (thisPlugin.toggle == ParameterLayouts::Toggle::autoMute, "the tal
 BrindlemoorTalkbackAudioProcessor::BrindlemoorTalkbackAudioProcessor()
     : BridgeEngine (thisPlugin, workingInstances, ParameterLayouts::createTalkbackLayout(),
                     { { Trim { ParameterIds::inTrim, &inTrimSmoothed }, Trim { ParameterIds::outTrim, &outTrimSmoothed } },
-                      { &toDeviceFollower, &fromDeviceFollower } })
+                      { &toDeviceFollower, &fromDeviceFollower },
+                      { &toDeviceLevelDb, &fromDeviceLevelDb } })
     , inTrimParam (parameters.getRawParameterValue (ParameterIds::inTrim))
     , outTrimParam (parameters.getRawParameterValue (ParameterIds::outTrim))
     , toDeviceLevelDb (BridgeLevels::startDb)

@@ -277,8 +277,8 @@ DriftResult runDrift (const DriftSettings& settings)
     processor->setRateAndBufferSizeDetails (settings.hostRate, settings.blockSize);
     processor->prepareToPlay (settings.hostRate, settings.blockSize);
 
-    if (! processor->deviceConnected)
-        return { {}, {}, 0, processor->statusMessage.get() };
+    if (! processor->deviceLink.deviceConnected)
+        return { {}, {}, 0, processor->deviceLink.statusMessage.get() };
 
     const SentSignal hostSignal { tone ? settings.toneHz / settings.hostRate : 0.0 };
     ReceivedSignal hostOutput (deviceRate / settings.hostRate, settings.blockSize, settings.hostRate);

@@ -33,7 +33,7 @@ JacktripPeer::JacktripPeer (const JackServer& jack, const juce::String& clientNa
     juce::StringArray commandLine { program() };
     commandLine.addArray (mode);
     // Reports every second: the underrun and overflow counters are read from those lines.
-    commandLine.addArray ({ "-n", "2", "-D", "-q", "2", "-J", clientName, "-I", "1" });
+    commandLine.addArray ({ "-n", "2", "-D", "-q", "2", "-J", clientName, "-I", juce::String (reportSeconds) });
     process = std::make_unique<ChildProgram> (commandLine, juce::StringArray { jack.environment(), "JACK_NO_START_SERVER=1" });
 }
 

@@ -43,6 +43,9 @@ public:
 
     static juce::String program() { return JackServer::findProgram ("jacktrip"); }
 
+    // How often it reports its queues' counts: an underrun is up to this old when it shows.
+    static constexpr int reportSeconds = 1;
+
     // count ports in a range chosen by this process's id, so that parallel runs do not meet.
     static int firstFreePortFor (int processId, int count = 2) { return 40000 + (processId % (20000 / count)) * count; }
 

@@ -4,8 +4,7 @@
 
 #include <chrono>
 
-ReportedFailures::ReportedFailures (double pathSeconds) : excused (StreamCushion::judgingSeconds, pathSeconds), lastLook (now())
-{}
+ReportedFailures::ReportedFailures() : excused (StreamCushion::judgingSeconds), lastLook (now()) {}
 
 double ReportedFailures::now()
 {
@@ -33,9 +32,9 @@ void ReportedFailures::look()
     lastLook = time;
 }
 
-std::string ReportedFailures::judge (const std::vector<GlitchExcuses::Glitch>& glitches) const
+std::string ReportedFailures::judge (const std::vector<GlitchExcuses::Glitch>& glitches, double pathSeconds) const
 {
-    const auto left = excused.unexcused (glitches);
+    const auto left = excused.unexcused (glitches, pathSeconds);
 
     if (left.empty())
         return {};

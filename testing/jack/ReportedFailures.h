@@ -14,8 +14,7 @@
 class ReportedFailures
 {
 public:
-    // pathSeconds: how long audio takes from where the events happen to where it is recorded.
-    explicit ReportedFailures (double pathSeconds = 0.0);
+    ReportedFailures();
 
     // A running total to watch, and how late, in seconds, a report of it may come after what it
     // reports (asked when the total moved).
@@ -30,7 +29,8 @@ public:
     static double now();
 
     // The glitches left over once the events excused theirs; a failure's message when there are.
-    std::string judge (const std::vector<GlitchExcuses::Glitch>& glitches) const;
+    // pathSeconds: how long audio takes from where the events happen to where it was recorded.
+    std::string judge (const std::vector<GlitchExcuses::Glitch>& glitches, double pathSeconds) const;
 
 private:
     struct Watched

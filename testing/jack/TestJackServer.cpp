@@ -1,8 +1,6 @@
 #include "TestJackServer.h"
 
-TestJackServer::TestJackServer (double sampleRate, int framesPerPeriod)
-    : rate (sampleRate)
-    , period (framesPerPeriod)
+TestJackServer::TestJackServer (double sampleRate, int framesPerPeriod) : rate (sampleRate), period (framesPerPeriod)
 {
     if (PipeWireServer::isTheJackServer())
         pipewireServer = std::make_unique<PipeWireServer> (rate, period);

@@ -3,25 +3,25 @@
 #include <algorithm>
 #include <cstdio>
 
-GlitchExcuses::GlitchExcuses (double windowSeconds, double pathSeconds) : window (windowSeconds), path (pathSeconds) {}
+GlitchExcuses::GlitchExcuses (double windowSeconds) : window (windowSeconds) {}
 
 void GlitchExcuses::add (double earliestSeconds, double latestSeconds, const std::string& what)
 {
     reported.push_back ({ earliestSeconds, std::max (earliestSeconds, latestSeconds), what });
 }
 
-bool GlitchExcuses::excuses (double glitchSeconds) const
+bool GlitchExcuses::excuses (double glitchSeconds, double pathSeconds) const
 {
     return std::any_of (reported.begin(), reported.end(), [&] (const Event& event) {
-        return glitchSeconds >= event.earliest && glitchSeconds <= event.latest + path + window;
+        return glitchSeconds >= event.earliest && glitchSeconds <= event.latest + pathSeconds + window;
     });
 }
 
-std::vector<GlitchExcuses::Glitch> GlitchExcuses::unexcused (const std::vector<Glitch>& glitches) const
+std::vector<GlitchExcuses::Glitch> GlitchExcuses::unexcused (const std::vector<Glitch>& glitches, double pathSeconds) const
 {
     std::vector<Glitch> left;
     std::copy_if (glitches.begin(), glitches.end(), std::back_inserter (left),
-                  [this] (const Glitch& glitch) { return ! excuses (glitch.seconds); });
+                  [&] (const Glitch& glitch) { return ! excuses (glitch.seconds, pathSeconds); });
     return left;
 }
 

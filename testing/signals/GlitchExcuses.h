@@ -12,20 +12,21 @@
 class GlitchExcuses
 {
 public:
-    // windowSeconds: how long after an event a glitch is still its. pathSeconds: how long audio
-    // takes from where the events happen to where the glitches are heard.
-    explicit GlitchExcuses (double windowSeconds, double pathSeconds = 0.0);
+    // windowSeconds: how long after an event a glitch is still its.
+    explicit GlitchExcuses (double windowSeconds);
 
     void add (double earliestSeconds, double latestSeconds, const std::string& what);
 
     struct Glitch
     {
-        double seconds;   // when it started, where it was heard
-        std::string text; // what it was, for the report
+        double seconds;              // when it started, where it was heard
+        std::string text;            // what it was, for the report
+        double lastingSeconds = 0.0; // how long it went on
     };
 
-    // The glitches no event excuses, in their order.
-    std::vector<Glitch> unexcused (const std::vector<Glitch>& glitches) const;
+    // The glitches no event excuses, in their order. pathSeconds: how long audio takes from where
+    // the events happen to where the glitches were heard; an event's window moves on by it.
+    std::vector<Glitch> unexcused (const std::vector<Glitch>& glitches, double pathSeconds = 0.0) const;
 
     int events() const noexcept { return (int) reported.size(); }
 
@@ -39,9 +40,9 @@ private:
         std::string what;
     };
 
-    bool excuses (double glitchSeconds) const;
+    bool excuses (double glitchSeconds, double pathSeconds) const;
 
-    const double window, path;
+    const double window;
     std::vector<Event> reported;
 };
 

@@ -70,7 +70,7 @@ std::vector<GlitchExcuses::Glitch> ToneTape::onClock (const std::vector<GlitchEx
         const auto seconds = after == stamps.begin()
                                  ? -1.0e9
                                  : std::prev (after)->seconds + (double) (sample - std::prev (after)->firstSample) / rate;
-        timed.push_back ({ seconds, glitch.text });
+        timed.push_back ({ seconds, glitch.text, glitch.lastingSeconds });
     }
 
     return timed;
@@ -92,7 +92,7 @@ ToneCheck checkTone (const std::vector<float>& recording, double sampleRate, dou
         const auto what = std::string (glitch.kind == ToneWatch::Kind::hole ? "hole" : "phase jump") + " ("
                           + std::to_string (glitch.durationMs) + " ms)";
         check.glitchTimes += what + " at " + std::to_string ((double) glitch.startNs * 1.0e-9) + " s\n";
-        check.timed.push_back ({ (double) glitch.startNs * 1.0e-9, what });
+        check.timed.push_back ({ (double) glitch.startNs * 1.0e-9, what, glitch.durationMs * 1.0e-3 });
     });
     // 10 ms windows at 48 kHz; the level is the median of their peaks, which the few windows a
     // hole or a jump touches do not move.

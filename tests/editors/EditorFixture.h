@@ -80,8 +80,8 @@ protected:
     // The processor's state of the case, taken up at the next tick.
     void reportPanelCase (const PanelCase& p)
     {
-        processor->statusMessage.set (p.statusText);
-        processor->bufferSizeIncompatible = p.bufferSizeIncompatible;
+        processor->deviceLink.statusMessage.set (p.statusText);
+        processor->deviceLink.bufferSizeIncompatible = p.bufferSizeIncompatible;
         processor->onlyInstance = p.onlyInstance;
         editor->timerCallback();
     }

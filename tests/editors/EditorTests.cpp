@@ -157,7 +157,7 @@ class PluginEditor : public EditorFixture<Processor, Editor>
 protected:
     void connectWithLevels (double first, double second)
     {
-        processor->deviceConnected = true;
+        processor->deviceLink.deviceConnected = true;
         reportLevels (*processor, first, second);
     }
 
@@ -311,7 +311,7 @@ TEST_P (MeterLevels, FollowTheProcessorAndDropToTheirMinimumWhenTheDeviceGoes)
         }
     }
 
-    processor->deviceConnected = false;
+    processor->deviceLink.deviceConnected = false;
     editor->timerCallback();
 
     EXPECT_DOUBLE_EQ (controls.leftMeter().getValue(), -50.0);
@@ -553,12 +553,12 @@ INSTANTIATE_TEST_SUITE_P (States, Panels, testing::ValuesIn (panelCases), CaseNa
 
 TEST_F (PluginEditor, StatusPanelHidesOnceTheTextIsGone)
 {
-    processor->statusMessage.set ("Device failed");
+    processor->deviceLink.statusMessage.set ("Device failed");
     processor->onlyInstance = false;
     editor->timerCallback();
     ASSERT_TRUE (controls.statusPanel->isVisible());
 
-    processor->statusMessage.set ({});
+    processor->deviceLink.statusMessage.set ({});
     editor->timerCallback();
     EXPECT_FALSE (controls.statusPanel->isVisible());
     EXPECT_TRUE (controls.instancePanel->isVisible());

@@ -1,8 +1,11 @@
 // The rule for glitches the environment made: each reported event excuses every glitch that
 // starts within its window after it, and no other.
 #include "GlitchExcuses.h"
+#include "ToneTape.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -58,9 +61,33 @@ INSTANTIATE_TEST_SUITE_P (Timelines, GlitchExcusesRule, ::testing::ValuesIn (exc
 // Audio takes a while from where the event happened to the recording: the window moves on by it.
 TEST (GlitchExcuses, APathToTheRecordingMovesTheWindowOnByItsLength)
 {
-    GlitchExcuses excuses (window, 0.2);
+    GlitchExcuses excuses (window);
     excuses.add (10.0, 10.0, "stall");
 
-    EXPECT_TRUE (excuses.unexcused (at ({ 10.0, 10.7 })).empty());
-    EXPECT_EQ (excuses.unexcused (at ({ 10.71 })).size(), 1u);
+    EXPECT_TRUE (excuses.unexcused (at ({ 10.0, 10.7 }), 0.2).empty());
+    EXPECT_EQ (excuses.unexcused (at ({ 10.71 }), 0.2).size(), 1u);
+}
+
+// The whole judgement on a recording: a hole right after a reported stall is the environment's;
+// 20.5 ms dropped three seconds later (the tone jumps by half a cycle), where nothing was
+// reported, is the bridge's, and fails.
+TEST (GlitchExcuses, ADropWhereNothingWasReportedIsFoundAndNotExcused)
+{
+    constexpr double rate = 48000.0, tone = 1000.0;
+    std::vector<float> recording ((size_t) (10.0 * rate));
+    for (size_t i = 0; i < recording.size(); ++i)
+        recording[i] = 0.5f * (float) std::sin (2.0 * M_PI * tone * (double) i / rate);
+
+    const auto sampleAt = [&recording] (double seconds) { return recording.begin() + (std::ptrdiff_t) (seconds * rate); };
+    std::fill (sampleAt (4.0), sampleAt (4.02), 0.0f);
+    recording.erase (sampleAt (7.0), sampleAt (7.0) + (std::ptrdiff_t) (0.02 * rate + rate / tone / 2));
+
+    GlitchExcuses excuses (window);
+    excuses.add (3.95, 4.0, "stall");
+    const auto check = checkTone (recording, rate, tone);
+    const auto left = excuses.unexcused (check.timed);
+
+    EXPECT_EQ (check.glitches, 2) << check.glitchTimes;
+    ASSERT_EQ (left.size(), 1u) << describe (left);
+    EXPECT_NEAR (left[0].seconds, 7.0, 0.02);
 }

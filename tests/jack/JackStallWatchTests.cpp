@@ -16,7 +16,7 @@ constexpr double periodUs = period * 1.0e6 / rate;
 struct Run
 {
     int64_t missed = 0;
-    uint32_t stalls = 0;
+    uint32_t stalls = 0, lateWakes = 0;
 };
 
 // A server that counts every period it calls and nothing else.
@@ -37,6 +37,7 @@ Run watch (int periods, const std::function<double (int)>& startOf,
         run.missed += stallWatch.framesMissed ((int64_t) startOf (index), period, framesAt (index));
 
     run.stalls = stallWatch.stalls();
+    run.lateWakes = stallWatch.lateWakes();
     return run;
 }
 
@@ -52,6 +53,7 @@ TEST (JackStallWatch, NeitherJitterNorAClockOffTheSystemsIsAStall)
     EXPECT_EQ (jittery.stalls, 0u);
     EXPECT_EQ (slow.stalls, 0u);
     EXPECT_EQ (fast.stalls, 0u);
+    EXPECT_EQ (jittery.lateWakes + slow.lateWakes + fast.lateWakes, 0u);
 }
 
 TEST (JackStallWatch, APeriodCalledLateAndMadeUpForIsNotAStall)
@@ -61,6 +63,7 @@ TEST (JackStallWatch, APeriodCalledLateAndMadeUpForIsNotAStall)
 
     EXPECT_EQ (run.stalls, 0u);
     EXPECT_EQ (run.missed, 0);
+    EXPECT_EQ (run.lateWakes, 1u); // what a reader of the bridge's audio may have heard as a hole
 }
 
 // PipeWire under load: a period comes six periods late and the next ones catch up slowly, at

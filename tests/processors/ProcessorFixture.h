@@ -196,7 +196,7 @@ protected:
         prepare (row.rate, row.block);
         setParameter (trimId, row.trimDb);
         prepare (row.rate, row.block);
-        ASSERT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+        ASSERT_TRUE (processor->deviceLink.deviceConnected) << processor->deviceLink.statusMessage.get();
     }
 
     void setParameter (const char* id, float value) { setParameterValue (*processor, id, value); }
@@ -241,7 +241,7 @@ protected:
 
     int deviceBufferSize() const
     {
-        auto* device = processor->deviceManager.getCurrentAudioDevice();
+        auto* device = processor->deviceLink.deviceManager.getCurrentAudioDevice();
         return device != nullptr ? device->getCurrentBufferSizeSamples() : 0;
     }
 
@@ -351,7 +351,7 @@ protected:
     // device's buffer size (the block size the host announced).
     void deviceCallsForHostBlock (int numSamples)
     {
-        const auto deviceBlock = processor->currentBlockSize;
+        const auto deviceBlock = processor->deviceLink.currentBlockSize;
         owedDeviceFrames += numSamples * 48000.0 / hostRate;
         while (owedDeviceFrames >= deviceBlock)
         {
@@ -386,10 +386,10 @@ protected:
         auto second = createProcessor();
         EXPECT_FALSE (second->onlyInstance);
         prepareLikeAHost (*second, 48000.0, 512);
-        EXPECT_EQ (second->statusMessage.get(),
+        EXPECT_EQ (second->deviceLink.statusMessage.get(),
                    "Only one instance of the " + juce::String (thisPlugin.name)
                        + " plugin can be used at a time. It appears that another instance is already in use.");
-        EXPECT_FALSE (second->deviceConnected);
+        EXPECT_FALSE (second->deviceLink.deviceConnected);
 
         juce::AudioBuffer<float> block (carriedChannels, 512);
         for (auto c = 0; c < carriedChannels; ++c)
@@ -425,7 +425,7 @@ protected:
             if (life != Life::neverPrepared)
             {
                 prepareLikeAHost (*instance, 48000.0, 512);
-                ASSERT_EQ (instance->deviceConnected.load(), life == Life::preparedWithItsDevice);
+                ASSERT_EQ (instance->deviceLink.deviceConnected.load(), life == Life::preparedWithItsDevice);
             }
 
             ShellCommandLog::clear();

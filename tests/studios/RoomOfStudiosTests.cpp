@@ -23,11 +23,12 @@ constexpr ToneAndClicks roomSignal = StudioSignal::withJudgedSeconds (judgedSeco
 constexpr int toneWindow = 441;
 
 // What one studio's tone did in a recording of the mix: its level (the median of the windows',
-// which a few holes do not move) and the holes, runs of windows more than 6 dB under the level.
+// which a few holes do not move) and the holes, runs of windows more than 6 dB under the level,
+// each timed from the start of the recording.
 struct ToneInMix
 {
     double levelDb = -100.0;
-    int holes = 0;
+    std::vector<GlitchExcuses::Glitch> holes;
 };
 
 ToneInMix toneInMix (const std::vector<float>& heard, double frequency)
@@ -40,7 +41,8 @@ ToneInMix toneInMix (const std::vector<float>& heard, double frequency)
     {
         levels.push_back (SignalAnalysis::toneLevelDb (heard.data() + start, toneWindow, frequency, roomSignal.sampleRate));
         const bool quiet = levels.back() < StudioSignal::toneLevelDb - 6.0;
-        result.holes += quiet && ! inHole ? 1 : 0;
+        if (quiet && ! inHole)
+            result.holes.push_back ({ start / roomSignal.sampleRate, "hole" });
         inHole = quiet;
     }
 
@@ -82,24 +84,39 @@ TEST (RoomOfStudios, EachHearsTheOtherTwoThroughAJacktripHubAndNotItself)
     for (auto* studio : room)
         studio->patchThroughJacktrip();
 
-    Studio::playTogether (room, judgedSeconds);
+    // What the environment lost by itself: the studios' xruns and stalls, and the packets every
+    // jacktrip's receive queues lacked or dropped, the hub's included. Every such event excuses
+    // the holes that follow it; any other is the suite's.
+    ReportedFailures failures;
+    for (auto* studio : room)
+        studio->watchFailures (failures);
+    failures.watch (
+        "hub: jacktrip queue underruns and overflows",
+        [&hub, streams = (int) room.size()] {
+            const auto health = hub->health (streams);
+            return health.underruns + health.overflows;
+        },
+        [] { return (double) JacktripPeer::reportSeconds; });
+
+    const auto startSeconds = Studio::playTogether (room, judgedSeconds, failures);
     if (HasFatalFailure())
         return;
 
-    // What the environment lost by itself: the studios' xruns and stalls, and the packets every
-    // jacktrip's receive queues lacked or dropped, the hub's included. Every such event may cost
-    // one hole; anything beyond them is the suite's.
     const auto hubHealth = hub->health ((int) room.size());
-    int environmentEvents = hubHealth.underruns + hubHealth.overflows;
     std::cout << "hub: jacktrip " << hubHealth.underruns << " underruns, " << hubHealth.overflows << " overflows, "
               << hubHealth.longWaits << " long waits for the network" << std::endl;
     for (auto* studio : room)
-        environmentEvents += studio->finish();
+        studio->finish();
 
     for (auto* listener : room)
     {
         const auto heard = listener->heard();
         ASSERT_EQ ((int) heard.size(), roomSignal.totalSamples()) << listener->name;
+
+        // An event anywhere on the way reaches the output as late as the way is long.
+        const auto clicks = Studio::clickLatency (heard, roomSignal);
+        ASSERT_GT (clicks.clicksFound, 0) << listener->name;
+        const auto pathSeconds = clicks.longestSamples / roomSignal.sampleRate;
 
         for (auto* talker : room)
         {
@@ -113,9 +130,12 @@ TEST (RoomOfStudios, EachHearsTheOtherTwoThroughAJacktripHubAndNotItself)
                 continue;
             }
 
-            std::cout << where << ": " << tone.levelDb << " dBFS, " << tone.holes << " holes" << std::endl;
+            std::cout << where << ": " << tone.levelDb << " dBFS, " << tone.holes.size() << " holes" << std::endl;
             EXPECT_NEAR (tone.levelDb, StudioSignal::toneLevelDb, 1.0) << where;
-            EXPECT_LE (tone.holes, environmentEvents) << where << ": " << environmentEvents << " explained";
+            auto holes = tone.holes;
+            for (auto& hole : holes)
+                hole.seconds += startSeconds;
+            EXPECT_EQ (failures.judge (holes, pathSeconds), "") << where;
         }
     }
 }

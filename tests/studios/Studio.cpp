@@ -1,12 +1,15 @@
 #include "Studio.h"
 
 #include "JackPatchbay.h"
+#include "StreamCushion.h"
 #include "StudioSignal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -71,7 +74,32 @@ void Studio::patchThroughJacktrip()
     }
 }
 
-void Studio::playTogether (const std::vector<Studio*>& studios, int judgedSeconds)
+void Studio::watchFailures (ReportedFailures& failures) const
+{
+    const auto prefix = name.toStdString() + ": ";
+    auto* jackBridge = bridge.get();
+    failures.watch (
+        prefix + "xruns", [jackBridge] { return jackBridge->timing().xruns; }, [] { return StreamCushion::judgingSeconds; });
+    // A stall is reported once its periods stayed owed, after the time it passed over.
+    failures.watch (
+        prefix + "stalls", [jackBridge] { return jackBridge->timing().stalls; },
+        [jackBridge, stalledSeen = 0.0]() mutable {
+            const auto stalled = jackBridge->timing().stalledSeconds;
+            const auto lag = StreamCushion::judgingSeconds + stalled - stalledSeen;
+            stalledSeen = stalled;
+            return lag;
+        });
+    auto* jacktrip = peer.get();
+    failures.watch (
+        prefix + "jacktrip queue underruns and overflows",
+        [jacktrip] {
+            const auto health = jacktrip->health();
+            return health.underruns + health.overflows;
+        },
+        [] { return (double) JacktripPeer::reportSeconds; });
+}
+
+double Studio::playTogether (const std::vector<Studio*>& studios, int judgedSeconds, ReportedFailures& failures)
 {
     const auto startNs = std::chrono::duration_cast<std::chrono::nanoseconds> (
                              (std::chrono::steady_clock::now() + std::chrono::seconds (6)).time_since_epoch())
@@ -83,12 +111,23 @@ void Studio::playTogether (const std::vector<Studio*>& studios, int judgedSecond
             studio->environment());
 
     const auto signal = StudioSignal::withJudgedSeconds (judgedSeconds);
-    const auto runMs = 6000 + (int) (1000.0 * signal.totalSamples() / signal.sampleRate) + 30000;
+    const auto runSeconds = 6.0 + signal.totalSamples() / signal.sampleRate + 30.0;
+    const auto deadline = ReportedFailures::now() + runSeconds;
+    while (ReportedFailures::now() < deadline
+           && std::any_of (studios.begin(), studios.end(), [] (Studio* studio) { return studio->host->running(); }))
+    {
+        failures.look();
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    }
+    failures.look();
+
     for (auto* studio : studios)
-        ASSERT_EQ (studio->host->waitForExit (runMs), 0) << studio->name << ": " << studio->host->log();
+        EXPECT_EQ (studio->host->waitForExit (0), 0) << studio->name << ": " << studio->host->log();
+
+    return (double) startNs * 1.0e-9;
 }
 
-int Studio::finish()
+void Studio::finish()
 {
     const auto health = peer->health();
     const auto timing = bridge->timing();
@@ -99,7 +138,6 @@ int Studio::finish()
     auto& program = bridge->program();
     EXPECT_TRUE (program.running()) << name << ": " << program.log().getLastCharacters (600);
     EXPECT_EQ (program.stop(), 0) << name << ": " << program.log().getLastCharacters (600);
-    return timing.xruns + timing.stalls + health.underruns + health.overflows;
 }
 
 std::vector<float> Studio::heard() const
@@ -108,4 +146,9 @@ std::vector<float> Studio::heard() const
     recording.loadFileAsData (data);
     const auto* samples = static_cast<const float*> (data.getData());
     return { samples, samples + data.getSize() / sizeof (float) };
+}
+
+SignalAnalysis::Latency Studio::clickLatency (const std::vector<float>& heard, const ToneAndClicks& signal)
+{
+    return SignalAnalysis::clickLatency (heard.data(), signal.clickPositions(), signal.clickSpacing, signal.clickAmplitude);
 }

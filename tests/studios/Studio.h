@@ -3,6 +3,9 @@
 #include "BmdevJack.h"
 #include "JackServer.h"
 #include "JacktripPeer.h"
+#include "ReportedFailures.h"
+#include "SignalAnalysis.h"
+#include "ToneAndClicks.h"
 
 #include <memory>
 #include <vector>
@@ -24,16 +27,23 @@ struct Studio
     // What the host sends goes out to the network; what comes in goes into the host.
     void patchThroughJacktrip();
 
+    // What its JACK server (xruns, stalls, as bmdev jack shows them) and jacktrip (packets its
+    // receive queue lacked or dropped) report, each an event that may cost holes or jumps.
+    void watchFailures (ReportedFailures& failures) const;
+
     // Starts every studio's DAW on the same sample, a few seconds from now (time to load the
     // bundle), and waits until each has played the studio signal through, its tone judged for
-    // judgedSeconds.
-    static void playTogether (const std::vector<Studio*>& studios, int judgedSeconds);
+    // judgedSeconds, looking at what the environment reports meanwhile. The start on the steady
+    // clock, in seconds: where the recordings' first samples were heard.
+    static double playTogether (const std::vector<Studio*>& studios, int judgedSeconds, ReportedFailures& failures);
 
-    // Stops bmdev jack, checking it ran throughout; the events its JACK server and jacktrip
-    // reported (xruns, stalls, underruns, overflows), each of which may cost a hole or a jump.
-    int finish();
+    // Stops bmdev jack, checking it ran throughout, and says what the environment lost.
+    void finish();
 
     std::vector<float> heard() const;
+
+    // The signal's clicks as they arrived in a recording of what a studio heard.
+    static SignalAnalysis::Latency clickLatency (const std::vector<float>& heard, const ToneAndClicks& signal);
 
     const juce::String name;
     const double tone;

@@ -15,13 +15,6 @@
 
 namespace
 {
-// One direction's clicks as they arrived at the far studio's output.
-SignalAnalysis::Latency clickLatency (const std::vector<float>& heard)
-{
-    const auto& signal = StudioSignal::signal;
-    return SignalAnalysis::clickLatency (heard.data(), signal.clickPositions(), signal.clickSpacing, signal.clickAmplitude);
-}
-
 // The median of the peaks of 10 ms windows: the tone's level, which neither a hole nor the
 // overshoot of a jump the environment made moves, as they touch a few windows only.
 double typicalLevelDb (const float* samples, int count)
@@ -66,16 +59,28 @@ TEST (TwoStudios, EachHearsTheOtherThroughJacktripAtItsLevelWithoutHoleOrJump)
     a.patchThroughJacktrip();
     b.patchThroughJacktrip();
 
-    Studio::playTogether ({ &a, &b }, StudioSignal::judgedSeconds);
+    // What the environment lost by itself: both JACK servers' xruns and stalls, and the packets
+    // jacktrip's receive queues lacked or dropped. Every such event excuses the holes and jumps
+    // that follow it; anything else is the suite's.
+    ReportedFailures failures;
+    for (auto* studio : { &a, &b })
+        studio->watchFailures (failures);
+
+    const auto startSeconds = Studio::playTogether ({ &a, &b }, StudioSignal::judgedSeconds, failures);
     if (HasFatalFailure())
         return;
 
-    // What the environment lost by itself: both JACK servers' xruns and stalls, and the packets
-    // jacktrip's receive queues lacked or dropped. Every such event may cost one hole or jump;
-    // anything beyond them is the suite's.
-    int environmentEvents = 0;
     for (auto* studio : { &a, &b })
-        environmentEvents += studio->finish();
+        studio->finish();
+
+    // A click that falls into a hole the environment made is lost with it; the others time the way.
+    const auto there = Studio::clickLatency (b.heard(), StudioSignal::signal);
+    const auto back = Studio::clickLatency (a.heard(), StudioSignal::signal);
+    ASSERT_TRUE (there.clicksFound > 0 && back.clicksFound > 0)
+        << there.clicksFound << " clicks A to B, " << back.clicksFound << " B to A";
+
+    // An event anywhere on the way reaches a studio's output as late as the way is long.
+    const auto pathSeconds = std::max (there.longestSamples, back.longestSamples) / StudioSignal::signal.sampleRate;
 
     // Each studio's output: the other's tone, then the other's clicks.
     for (auto [listener, talker] : { std::pair { &b, &a }, std::pair { &a, &b } })
@@ -90,18 +95,15 @@ TEST (TwoStudios, EachHearsTheOtherThroughJacktripAtItsLevelWithoutHoleOrJump)
         EXPECT_LT (check.firstSoundSeconds, StudioSignal::primingSamples / StudioSignal::signal.sampleRate) << where;
         const auto levelDb = typicalLevelDb (heard.data() + StudioSignal::primingSamples, StudioSignal::judgedSamples);
         EXPECT_NEAR (levelDb, StudioSignal::toneLevelDb, 1.0) << where;
-        EXPECT_LE (check.glitches, environmentEvents)
-            << where << ": " << check.glitches << " holes or jumps, " << environmentEvents << " explained:\n"
-            << check.glitchTimes;
+        auto glitches = check.timed;
+        for (auto& glitch : glitches)
+            glitch.seconds += startSeconds;
+        EXPECT_EQ (failures.judge (glitches, pathSeconds), "") << where;
         std::cout << where << ": " << levelDb << " dBFS, first sound after " << check.firstSoundSeconds << " s, "
                   << check.glitches << " holes or jumps" << std::endl;
     }
 
-    // A click that falls into a hole the environment made is lost with it; the others time the way.
-    const auto there = clickLatency (b.heard()), back = clickLatency (a.heard());
-    ASSERT_TRUE (there.clicksFound > 0 && back.clicksFound > 0)
-        << there.clicksFound << " clicks A to B, " << back.clicksFound << " B to A";
-    EXPECT_TRUE ((there.found && back.found) || environmentEvents > 0)
+    EXPECT_TRUE ((there.found && back.found) || failures.excuses().events() > 0)
         << there.clicksFound << " clicks A to B, " << back.clicksFound << " B to A";
     const auto roundTripMs = toMs (there.shortestSamples + back.shortestSamples);
     std::cout << "latency A to B " << toMs (there.shortestSamples) << " ms, B to A " << toMs (back.shortestSamples)

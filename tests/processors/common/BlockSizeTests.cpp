@@ -53,7 +53,7 @@ TEST_F (ProcessorFixture, BlocksOfAnySizeUpToThePreparedOneAreCarriedAsTheyCome)
             }
 
             EXPECT_EQ (deviceBufferSize(), 512);
-            EXPECT_EQ (processor->currentBlockSize, 512);
+            EXPECT_EQ (processor->deviceLink.currentBlockSize, 512);
             if (takesFromDevice)
                 expectSteadyRamp (heard, 0, 1.0e-5f * 48000.0f / (float) rate, "heard");
             if (sendsToDevice)
@@ -89,9 +89,9 @@ TEST_F (ProcessorFixture, BlockSizeAnnouncedWithoutPreparationReachesTheDeviceAt
         EXPECT_EQ (deviceBufferSize(), sizeBefore) << "nothing is reconfigured from a block";
 
         processor->deviceOpener.tick();
-        EXPECT_EQ (processor->currentBlockSize, row.block);
-        EXPECT_EQ (processor->bufferSizeIncompatible.load(), row.incompatible);
-        EXPECT_TRUE (processor->deviceConnected);
+        EXPECT_EQ (processor->deviceLink.currentBlockSize, row.block);
+        EXPECT_EQ (processor->deviceLink.bufferSizeIncompatible.load(), row.incompatible);
+        EXPECT_TRUE (processor->deviceLink.deviceConnected);
         if (row.incompatible)
         {
             EXPECT_GE (deviceBufferSize(), row.block) << "the device buffer follows the host's block";
@@ -128,7 +128,7 @@ TEST_F (ProcessorFixture, ZeroSampleBlocksChangeNothing)
     processEmptyBlocks();
     deviceCall (0);
 
-    EXPECT_EQ (processor->currentBlockSize, 512);
+    EXPECT_EQ (processor->deviceLink.currentBlockSize, 512);
     EXPECT_EQ (deviceBufferSize(), 512);
     EXPECT_TRUE (everyDirectionPrimed());
     EXPECT_EQ (levels(), levelsBefore);
@@ -145,7 +145,7 @@ TEST_F (ProcessorFixture, BypassedBlocksLeaveAudioAndDeviceAlone)
     juce::MidiBuffer midi;
     processor->processBlockBypassed (block, midi);
 
-    EXPECT_EQ (processor->currentBlockSize, 512);
+    EXPECT_EQ (processor->deviceLink.currentBlockSize, 512);
     EXPECT_EQ (deviceBufferSize(), 512);
     EXPECT_TRUE (everyDirectionPrimed());
     EXPECT_TRUE (holdsHostSignal (block, first));
@@ -170,7 +170,7 @@ TEST_F (ProcessorFixture, BlocksTheScratchCannotServeAreLeftAlone)
             const auto out = processBlock (row.block);
             // A served block is measured; a plug-in that takes from a device also replaces it.
             // Blocks this large are beyond the drivers' sizes, which some plug-ins leave alone.
-            const auto served = row.served && ! (leavesIncompatibleBlocksAlone && processor->bufferSizeIncompatible);
+            const auto served = row.served && ! (leavesIncompatibleBlocksAlone && processor->deviceLink.bufferSizeIncompatible);
             ASSERT_EQ (firstLevel() != -60.0, served) << b;
             ASSERT_EQ (holdsHostSignal (out, first), ! (served && takesFromDevice)) << b;
         }

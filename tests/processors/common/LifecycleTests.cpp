@@ -16,7 +16,7 @@ TEST_F (ProcessorFixture, SecondInstanceLeavesAudioUntouchedAndNamesThePlugin)
 {
     prepare (48000.0, 512);
     ASSERT_TRUE (processor->onlyInstance);
-    ASSERT_TRUE (processor->deviceConnected);
+    ASSERT_TRUE (processor->deviceLink.deviceConnected);
 
     expectSecondInstanceStandsAside();
 
@@ -33,24 +33,24 @@ TEST_F (ProcessorFixture, TheOldestWaitingInstanceTakesOverAtItsNextPreparation)
     EXPECT_TRUE (first->onlyInstance);
     EXPECT_FALSE (second->onlyInstance);
     prepareLikeAHost (*second, 48000.0, 512);
-    EXPECT_FALSE (second->deviceConnected);
+    EXPECT_FALSE (second->deviceLink.deviceConnected);
 
     first.reset();
     auto third = createProcessor();
     EXPECT_FALSE (third->onlyInstance) << "the waiting one goes first";
     prepareLikeAHost (*third, 48000.0, 512);
     EXPECT_FALSE (third->onlyInstance);
-    EXPECT_FALSE (third->deviceConnected);
+    EXPECT_FALSE (third->deviceLink.deviceConnected);
 
     prepareLikeAHost (*second, 48000.0, 512);
     EXPECT_TRUE (second->onlyInstance);
-    EXPECT_TRUE (second->deviceConnected) << second->statusMessage.get();
-    EXPECT_TRUE (second->statusMessage.isEmpty());
+    EXPECT_TRUE (second->deviceLink.deviceConnected) << second->deviceLink.statusMessage.get();
+    EXPECT_TRUE (second->deviceLink.statusMessage.isEmpty());
 
     second.reset();
     prepareLikeAHost (*third, 48000.0, 512);
     EXPECT_TRUE (third->onlyInstance);
-    EXPECT_TRUE (third->deviceConnected) << third->statusMessage.get();
+    EXPECT_TRUE (third->deviceLink.deviceConnected) << third->deviceLink.statusMessage.get();
 
     third.reset();
     EXPECT_TRUE (createProcessor()->onlyInstance) << "with all gone the next one works at once";
@@ -106,14 +106,14 @@ TEST_F (ProcessorFixture, MissingDeviceLeavesAudioUntouchedUntilItIsTriedAgain)
 
     hostSignal = noise;
     prepare (48000.0, 512);
-    EXPECT_FALSE (processor->deviceConnected);
-    EXPECT_EQ (processor->statusMessage.get(), expectedText);
+    EXPECT_FALSE (processor->deviceLink.deviceConnected);
+    EXPECT_EQ (processor->deviceLink.statusMessage.get(), expectedText);
 
     for (auto b = 0; b < 3; ++b)
     {
         const auto first = hostSamples;
         ASSERT_TRUE (holdsHostSignal (processBlockOnly (512), first)) << b;
-        ASSERT_EQ (processor->statusMessage.get(), expectedText);
+        ASSERT_EQ (processor->deviceLink.statusMessage.get(), expectedText);
     }
 
     // Installed later: no block tries it; a plug-in that tries a missing device again picks it
@@ -125,20 +125,20 @@ TEST_F (ProcessorFixture, MissingDeviceLeavesAudioUntouchedUntilItIsTriedAgain)
         const auto first = hostSamples;
         ASSERT_TRUE (holdsHostSignal (processBlockOnly (512), first)) << b;
     }
-    EXPECT_FALSE (processor->deviceConnected);
+    EXPECT_FALSE (processor->deviceLink.deviceConnected);
 
     processor->deviceOpener.tick();
-    EXPECT_EQ (processor->deviceConnected.load(), retriesMissingDevice);
+    EXPECT_EQ (processor->deviceLink.deviceConnected.load(), retriesMissingDevice);
     if (retriesMissingDevice)
     {
-        EXPECT_TRUE (processor->statusMessage.isEmpty());
+        EXPECT_TRUE (processor->deviceLink.statusMessage.isEmpty());
         EXPECT_EQ (deviceBufferSize(), 512);
         runUntilPrimed (512);
     }
 
     prepare (48000.0, 512);
-    EXPECT_TRUE (processor->deviceConnected);
-    EXPECT_TRUE (processor->statusMessage.isEmpty());
+    EXPECT_TRUE (processor->deviceLink.deviceConnected);
+    EXPECT_TRUE (processor->deviceLink.statusMessage.isEmpty());
 }
 
 // The opener's requests from the message thread: closed, the device stays closed whatever the
@@ -154,10 +154,10 @@ TEST_F (ProcessorFixture, OpenerClosesAndOpensTheDeviceOnRequest)
     runUntilPrimed (512);
 
     processor->deviceOpener.closeNow();
-    EXPECT_FALSE (processor->deviceConnected);
+    EXPECT_FALSE (processor->deviceLink.deviceConnected);
     EXPECT_EQ (deviceBufferSize(), 0);
     processor->deviceOpener.tick();
-    EXPECT_FALSE (processor->deviceConnected) << "a closed device is not tried again";
+    EXPECT_FALSE (processor->deviceLink.deviceConnected) << "a closed device is not tried again";
 
     const auto first = hostSamples;
     ASSERT_TRUE (holdsHostSignal (processBlockOnly (512), first));
@@ -187,8 +187,8 @@ TEST_F (ProcessorFixture, DeviceErrorWhileRunningDisconnectsAndLeavesAudioUntouc
     VirtualDevices::uninstall (outputDevice);
     VirtualDevices::advanceManualClock (2048); // the device's own next cycle reports the removal
 
-    EXPECT_FALSE (processor->deviceConnected);
-    EXPECT_TRUE (processor->statusMessage.get().contains (outputDevice)) << processor->statusMessage.get();
+    EXPECT_FALSE (processor->deviceLink.deviceConnected);
+    EXPECT_TRUE (processor->deviceLink.statusMessage.get().contains (outputDevice)) << processor->deviceLink.statusMessage.get();
 
     hostSignal = noise;
     const auto first = hostSamples;
@@ -197,7 +197,7 @@ TEST_F (ProcessorFixture, DeviceErrorWhileRunningDisconnectsAndLeavesAudioUntouc
     // Installed again: the next preparation opens it afresh.
     CompanionDevices::install (pluginDevices);
     prepare (48000.0, 512);
-    EXPECT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+    EXPECT_TRUE (processor->deviceLink.deviceConnected) << processor->deviceLink.statusMessage.get();
     runUntilPrimed (512);
 }
 
@@ -211,11 +211,11 @@ TEST_F (ProcessorFixture, PreparationSetsTheDeviceToTheAnnouncedBlockSize)
         SCOPED_TRACE (block);
         prepare (48000.0, block);
         EXPECT_EQ (deviceBufferSize(), block);
-        EXPECT_EQ (processor->currentBlockSize, block);
+        EXPECT_EQ (processor->deviceLink.currentBlockSize, block);
 
         const auto first = hostSamples;
         const auto out = processBlockOnly (block);
-        EXPECT_EQ (processor->currentBlockSize, block);
+        EXPECT_EQ (processor->deviceLink.currentBlockSize, block);
         EXPECT_NE (firstLevel(), -60.0) << "the first block was measured";
         if constexpr (takesFromDevice)
         {

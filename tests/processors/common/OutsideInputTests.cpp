@@ -143,6 +143,6 @@ TEST_F (ProcessorFixture, BlockWithoutChannelsIsLeftAlone)
     for (auto b = 0; b < 4; ++b)
         processor->processBlock (noChannels, midi);
 
-    EXPECT_TRUE (processor->deviceConnected);
-    EXPECT_EQ (processor->currentBlockSize, 512);
+    EXPECT_TRUE (processor->deviceLink.deviceConnected);
+    EXPECT_EQ (processor->deviceLink.currentBlockSize, 512);
 }

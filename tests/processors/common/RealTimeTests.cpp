@@ -59,7 +59,7 @@ TEST_F (ProcessorFixture, NeitherTheHostNorTheDeviceSideAllocatesOnceRunning)
         }
 
         EXPECT_EQ (allocations, 0);
-        EXPECT_TRUE (processor->deviceConnected);
+        EXPECT_TRUE (processor->deviceLink.deviceConnected);
 
         startOver();
     }
@@ -76,7 +76,7 @@ TEST_F (ProcessorFixture, NothingIsAllocatedWhileTheDeviceIsMissingOrPickedUp)
     CompanionDevices::uninstall (pluginDevices);
     hostSignal = noise;
     prepare (44100.0, 512);
-    ASSERT_FALSE (processor->deviceConnected);
+    ASSERT_FALSE (processor->deviceLink.deviceConnected);
 
     juce::AudioBuffer<float> buffer (carriedChannels, 512);
     juce::MidiBuffer midi;
@@ -91,7 +91,7 @@ TEST_F (ProcessorFixture, NothingIsAllocatedWhileTheDeviceIsMissingOrPickedUp)
             CompanionDevices::install (pluginDevices);
         if (b % blocksPerTick == 0)
             processor->deviceOpener.tick();
-        if (connectedAtBlock < 0 && processor->deviceConnected)
+        if (connectedAtBlock < 0 && processor->deviceLink.deviceConnected)
             connectedAtBlock = b;
 
         for (auto c = 0; c < carriedChannels; ++c)
@@ -150,12 +150,12 @@ TEST (ProcessorTwoThread, HostAndDeviceThreadsRunSideBySideStress)
     auto heardBlocks = 0;
     {
         const EditorTicks editor ([&processor] (int tick) {
-            const auto text = processor->statusMessage.get();
+            const auto text = processor->deviceLink.statusMessage.get();
             auto levels = 0.0;
             for (const auto* level : levelsOf (*processor))
                 levels += level->load();
-            const auto flags =
-                processor->deviceConnected.load() + processor->autoMuted.load() + processor->bufferSizeIncompatible.load();
+            const auto flags = processor->deviceLink.deviceConnected.load() + processor->autoMuted.load()
+                               + processor->deviceLink.bufferSizeIncompatible.load();
             juce::ignoreUnused (text, levels, flags);
             for (auto* trim : trimsOf (*processor))
                 trim->requestTarget ((float) -(tick % 30));
@@ -163,7 +163,7 @@ TEST (ProcessorTwoThread, HostAndDeviceThreadsRunSideBySideStress)
         heardBlocks = host.run (*processor, playHead);
     }
 
-    EXPECT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+    EXPECT_TRUE (processor->deviceLink.deviceConnected) << processor->deviceLink.statusMessage.get();
     const auto loudSamplesSent = companion.loudSamplesRecorded();
     processor.reset(); // tears down while the device thread runs
 
@@ -193,7 +193,7 @@ TEST (ProcessorTwoThread, DeviceRemovedWhileTheHostReconfiguresItStress)
         auto processor = createPluginInstance<ThisPluginProcessor>();
         processor->setRateAndBufferSizeDetails (48000.0, 512);
         processor->prepareToPlay (48000.0, 512);
-        ASSERT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+        ASSERT_TRUE (processor->deviceLink.deviceConnected) << processor->deviceLink.statusMessage.get();
 
         std::atomic<bool> stop { false };
         std::thread host ([&] {
@@ -208,8 +208,8 @@ TEST (ProcessorTwoThread, DeviceRemovedWhileTheHostReconfiguresItStress)
         stop = true;
         host.join();
 
-        EXPECT_FALSE (processor->deviceConnected);
-        EXPECT_TRUE (processor->statusMessage.get().contains ("BM")) << processor->statusMessage.get();
+        EXPECT_FALSE (processor->deviceLink.deviceConnected);
+        EXPECT_TRUE (processor->deviceLink.statusMessage.get().contains ("BM")) << processor->deviceLink.statusMessage.get();
     }
 }
 
@@ -269,5 +269,5 @@ TEST (ProcessorTwoThread, OpenerRequestsWhileTheHostPreparesAndPlaysStress)
     stop = true;
     messageThread.join();
 
-    EXPECT_TRUE (processor->deviceOpener.openNow()) << processor->statusMessage.get();
+    EXPECT_TRUE (processor->deviceOpener.openNow()) << processor->deviceLink.statusMessage.get();
 }

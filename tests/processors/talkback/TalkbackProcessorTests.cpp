@@ -16,7 +16,7 @@ TEST_F (ProcessorFixture, SilentUntilPrimedThenTheRingsThroughTheResampler)
     startCompanion (noise);
     hostSignal = [] (int, juce::int64 i) { return noise (i + 1000000); };
     prepare (48000.0, 512);
-    ASSERT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+    ASSERT_TRUE (processor->deviceLink.deviceConnected) << processor->deviceLink.statusMessage.get();
 
     const auto heard = processBlocks (60, 512);
 
@@ -56,7 +56,7 @@ TEST_F (ProcessorFixture, SampleCountsBalanceOverManyBlocksAtEveryHostRate)
         startCompanion (ramp);
         hostSignal = [] (int, juce::int64 i) { return ramp (i); };
         prepare (row.rate, row.block);
-        ASSERT_TRUE (processor->deviceConnected) << processor->statusMessage.get();
+        ASSERT_TRUE (processor->deviceLink.deviceConnected) << processor->deviceLink.statusMessage.get();
 
         const auto blocks = (int) (20.0 * row.rate / row.block); // twenty seconds
         const auto heard = processBlocks (blocks, row.block);

@@ -237,6 +237,7 @@ int JackBridge::processCallback (jack_nframes_t numFrames, void* bridgePointer)
     const auto missed = bridge.stallWatch.framesMissed ((int64_t) jack_get_time(), (int) numFrames, cycleFrames);
     const auto missedFrames = (int) std::min (missed, (int64_t) std::numeric_limits<int>::max());
     bridge.stallCount.store (bridge.stallWatch.stalls(), std::memory_order_relaxed);
+    bridge.lateWakeCount.store (bridge.stallWatch.lateWakes(), std::memory_order_relaxed);
     bridge.passedOver.fetch_add ((uint64_t) missedFrames, std::memory_order_relaxed);
 
     for (auto& entry : bridge.linkPorts)

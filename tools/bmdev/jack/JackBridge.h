@@ -58,6 +58,9 @@ public:
     uint32_t stalls() const noexcept { return stallCount.load (std::memory_order_relaxed); }
     uint64_t framesPassedOver() const noexcept { return passedOver.load (std::memory_order_relaxed); }
 
+    // Times the server called the bridge a period late or later (see JackStallWatch).
+    uint32_t lateWakes() const noexcept { return lateWakeCount.load (std::memory_order_relaxed); }
+
     const std::vector<std::unique_ptr<JackDeviceLink>>& links() const noexcept { return deviceLinks; }
 
     // "<client>:<device> <channel>", as jack_connect takes it.
@@ -105,6 +108,7 @@ private:
     std::atomic<uint32_t> xrunCount { 0 };
     std::atomic<uint32_t> stallCount { 0 };
     std::atomic<uint64_t> passedOver { 0 };
+    std::atomic<uint32_t> lateWakeCount { 0 };
     JackStallWatch stallWatch;                         // the process thread's
     std::atomic_flag shutdownTaken = ATOMIC_FLAG_INIT; // the first shutdown callback writes the reason
     std::atomic<bool> gone { false };

@@ -24,6 +24,11 @@ int64_t JackStallWatch::framesMissed (int64_t nowUs, int numFrames, uint32_t cyc
     counting = true;
     nextCycleFrames = cycleFrames + (uint32_t) numFrames;
 
+    // A period that starts more than two periods after the one before came at least one late.
+    if (lastStartUs >= 0 && (double) (nowUs - lastStartUs) > 2.0e6 * numFrames / rate)
+        ++lateWakeCount;
+    lastStartUs = nowUs;
+
     if (windowStartUs < 0 || nowUs < windowStartUs)
         startWindow (nowUs);
 

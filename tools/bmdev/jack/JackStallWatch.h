@@ -26,6 +26,10 @@ public:
 
     uint32_t stalls() const noexcept { return stallCount; }
 
+    // Times a period came at least a whole period late (more than two after the one before),
+    // stall or not, made up for or not.
+    uint32_t lateWakes() const noexcept { return lateWakeCount; }
+
     // Periods the frames owed must stay owed before they count: about 40 ms at 256 frames.
     static constexpr int settlingPeriods = 8;
 
@@ -37,6 +41,8 @@ private:
     int64_t framesSinceWindowStart = 0;
     int periodsOwing = 0;
     uint32_t stallCount = 0;
+    uint32_t lateWakeCount = 0;
+    int64_t lastStartUs = -1;
 
     bool counting = false;
     uint32_t nextCycleFrames = 0;
