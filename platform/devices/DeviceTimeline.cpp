@@ -1,5 +1,7 @@
 #include "DeviceTimeline.h"
 
+#include "PpmScaling.h"
+
 #include "VirtualDeviceFormat.h"
 
 namespace DeviceTimeline
@@ -28,25 +30,14 @@ int64_t nsToFrames (int64_t ns) noexcept
     return seconds * sampleRate + rest * sampleRate / nanosecondsPerSecond;
 }
 
-namespace
-{
-constexpr __int128 million = 1'000'000;
-
-__int128 floorDivide (__int128 numerator, __int128 denominator) noexcept
-{
-    const auto quotient = numerator / denominator;
-    return quotient * denominator > numerator ? quotient - 1 : quotient;
-}
-} // namespace
-
 int64_t toDeviceNs (int64_t systemNs, int ppm) noexcept
 {
-    return int64_t (floorDivide (__int128 (systemNs) * (million + ppm), million));
+    return PpmScaling::otherAt (systemNs, ppm);
 }
 
 int64_t toSystemNs (int64_t deviceNs, int ppm) noexcept
 {
-    return int64_t (-floorDivide (-__int128 (deviceNs) * million, million + ppm));
+    return PpmScaling::firstReaching (deviceNs, ppm);
 }
 
 timespec toTimespec (int64_t ns) noexcept

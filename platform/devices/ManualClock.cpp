@@ -1,26 +1,8 @@
 #include "ManualClock.h"
 
+#include "PpmScaling.h"
+
 #include <algorithm>
-
-namespace
-{
-constexpr __int128 million = 1'000'000;
-
-// The device's frames reached by a frame of the system's clock, and the first system
-// frame by which the device's frame is reached.
-int64_t deviceFrameAt (int64_t systemFrame, int ppm) noexcept
-{
-    const auto scaled = __int128 (systemFrame) * (million + ppm);
-    return int64_t (scaled >= 0 ? scaled / million : -((-scaled + million - 1) / million));
-}
-
-int64_t systemFrameOf (int64_t deviceFrame, int ppm) noexcept
-{
-    const auto scaled = __int128 (deviceFrame) * million;
-    const auto rate = million + ppm;
-    return int64_t (scaled >= 0 ? (scaled + rate - 1) / rate : -((-scaled) / rate));
-}
-} // namespace
 
 ManualClock& ManualClock::instance()
 {
@@ -31,7 +13,7 @@ ManualClock& ManualClock::instance()
 void ManualClock::add (ClockedDevice& device, int cycleFrames, int clockPpm)
 {
     const std::lock_guard<std::recursive_mutex> hold (lock);
-    entries.push_back ({ &device, cycleFrames, clockPpm, deviceFrameAt (now, clockPpm) + cycleFrames, nextOrder++ });
+    entries.push_back ({ &device, cycleFrames, clockPpm, PpmScaling::otherAt (now, clockPpm) + cycleFrames, nextOrder++ });
 }
 
 void ManualClock::remove (ClockedDevice& device)
@@ -46,10 +28,10 @@ ManualClock::Entry* ManualClock::nextDueBy (int64_t frame)
 {
     Entry* earliest = nullptr;
 
-    const auto dueAt = [] (const Entry& entry) { return systemFrameOf (entry.nextDeadline, entry.clockPpm); };
+    const auto dueAt = [] (const Entry& entry) { return PpmScaling::firstReaching (entry.nextDeadline, entry.clockPpm); };
 
     for (auto& entry : entries)
-        if (entry.nextDeadline <= deviceFrameAt (frame, entry.clockPpm)
+        if (entry.nextDeadline <= PpmScaling::otherAt (frame, entry.clockPpm)
             && (earliest == nullptr
                 || std::make_pair (dueAt (entry), entry.order) < std::make_pair (dueAt (*earliest), earliest->order)))
             earliest = &entry;
@@ -67,7 +49,7 @@ void ManualClock::advance (int frames)
     {
         auto& device = *entry->device;
         const auto deadline = entry->nextDeadline;
-        now = systemFrameOf (deadline, entry->clockPpm);
+        now = PpmScaling::firstReaching (deadline, entry->clockPpm);
         entry->nextDeadline += entry->cycleFrames;
 
         if (! device.runCycle (deadline, nullptr))
