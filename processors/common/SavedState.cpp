@@ -21,12 +21,34 @@ bool holdsProcessingInstructionInsideRoot (const juce::String& xmlText)
     return false;
 }
 
-// The framework's XML reader steps past the end of the text when a character reference runs
-// into it ("&#x4" with no ';'), so a text holding a reference that is never closed is refused.
-bool holdsUnclosedCharacterReference (const juce::String& xmlText)
+// Whether the text after an '&' opens one of XML's own entities or a numeric character
+// reference, closed by ';'.
+bool opensPlainReference (const juce::String& text)
 {
-    for (int reference = xmlText.indexOf ("&#"); reference >= 0; reference = xmlText.indexOf (reference + 2, "&#"))
-        if (xmlText.indexOfChar (reference + 2, ';') < 0)
+    for (auto* entity : { "amp;", "lt;", "gt;", "quot;", "apos;" })
+        if (text.startsWith (entity))
+            return true;
+
+    if (! text.startsWithChar ('#'))
+        return false;
+
+    const auto hex = text[1] == 'x' || text[1] == 'X';
+    const auto digitsStart = hex ? 2 : 1;
+    const auto end = text.indexOfChar (';');
+    const auto digits = text.substring (digitsStart, end);
+
+    return end > digitsStart && end - digitsStart <= (hex ? 8 : 12)
+           && digits.containsOnly (hex ? "0123456789abcdefABCDEF" : "0123456789");
+}
+
+// The framework's XML reader steps past the end of a text when a character reference runs into
+// it, and reads an entity it does not know as more XML, with the same fault inside. A saved
+// state holds only XML's own entities and numeric references, so a text with any other '&' is
+// refused.
+bool holdsOtherReferences (const juce::String& xmlText)
+{
+    for (auto ampersand = xmlText.indexOfChar ('&'); ampersand >= 0; ampersand = xmlText.indexOfChar (ampersand + 1, '&'))
+        if (! opensPlainReference (xmlText.substring (ampersand + 1, ampersand + 16)))
             return true;
 
     return false;
@@ -115,7 +137,7 @@ std::unique_ptr<juce::XmlElement> parse (const void* data, int sizeInBytes)
 
     const auto xmlText = juce::String::fromUTF8 (text, textBytes);
 
-    if (holdsProcessingInstructionInsideRoot (xmlText) || holdsUnclosedCharacterReference (xmlText))
+    if (holdsProcessingInstructionInsideRoot (xmlText) || holdsOtherReferences (xmlText))
         return {};
 
     return juce::parseXML (xmlText);

@@ -310,6 +310,8 @@ TEST_F (ParametersAndState, ForeignOrBrokenBlocksChangeNothing)
           makeBlock (good.replaceFirstOccurrenceOf ("<PARAM", "<?pi?>x<PARAM")) },
         { "character reference cut off by the end of the text",
           makeBlock (good.substring (0, good.indexOf ("<PARAM")) + "&#x4") },
+        { "entity of no known name, read as more XML", makeBlock (good.replaceFirstOccurrenceOf ("<PARAM", "&<x>&#x;<PARAM")) },
+        { "character reference without digits", makeBlock (good.replaceFirstOccurrenceOf ("<PARAM", "&#;<PARAM")) },
         { "character reference cut off inside a value", makeBlock (good.substring (0, good.indexOf ("value=\"") + 7) + "&#x") },
         { "text that is not valid UTF-8",
           [&] {
