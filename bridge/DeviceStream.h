@@ -71,6 +71,23 @@ protected:
         }
     }
 
+    // The consuming side, as the direction starts delivering: what the producer wrote past the
+    // cushion before this first cycle came (up to one of the consumer's cycles, or the producer's
+    // block) is dropped, the oldest first. Else the ring would run that much fuller for good,
+    // and where one cycle takes a large share of the ring (a host rate far above the device's,
+    // large blocks) the producer's blocks would no longer find room.
+    template <typename Rings>
+    void dropWhatExceedsCushion (Rings& rings) noexcept
+    {
+        const auto waiting = rings[0].availableToRead();
+        const auto cushionSamples = (uint64_t) cushion();
+        if (waiting <= cushionSamples)
+            return;
+
+        for (auto& ring : rings)
+            ring.discard (waiting - cushionSamples);
+    }
+
     // The consuming side: the rings held fewer samples than a cycle needs.
     void noteShortfall (int samples) noexcept { shortfall.fetch_add ((uint64_t) samples, std::memory_order_relaxed); }
 

@@ -159,6 +159,7 @@ private:
             }
 
             cushionFound = true;
+            dropWhatExceedsCushion (rings);
         }
 
         takeCushionMoves();

@@ -41,6 +41,7 @@ public:
         resamplers.reset();
         drift.reset();
         hostWrites.reset();
+        startsFromCushion = true;
     }
 
     // Host side: a block larger than the preparation foresaw is not sent.
@@ -100,9 +101,16 @@ public:
         {
             resamplers.reset();
             drift.restart();
+            startsFromCushion = true;
         }
 
         const auto delivers = primed && deviceScratch.serves (numSamples, hostToDeviceRatio);
+        if (delivers && startsFromCushion)
+        {
+            dropWhatExceedsCushion (rings);
+            startsFromCushion = false;
+        }
+
         takeCushionMoves();
 
         // One count serves every channel.
@@ -142,5 +150,6 @@ private:
     // The host side asks; the device side, which reads the rings, acts.
     CrossThreadRequest resamplerReset;
     CrossThreadRequest ringDiscard;
-    WriteStamp hostWrites; // the host side stamps, the device side's loop reads
+    WriteStamp hostWrites;         // the host side stamps, the device side's loop reads
+    bool startsFromCushion = true; // device side: the stream primes again
 };

@@ -44,7 +44,9 @@ step() {
     else
         outcome=FAILED
         failed=$((failed + 1))
-        failure_tails+=("$(printf '%s failed; its last lines:\n%s' "$name" "$(tail -n 12 "$log")")")
+        # The tests' own failure messages come last, nearest the summary that CI's tail keeps.
+        failure_tails+=("$(printf '%s failed; its last lines:\n%s\nwhat its tests said:\n%s' "$name" \
+            "$(tail -n 8 "$log")" "$(grep -E -A7 ': Failure$' "$log" | head -n 16)")")
     fi
     report+=("$(printf '%-7s %6ss  %s' "$outcome" $((SECONDS - start)) "$name")")
     [[ $outcome == passed ]]
