@@ -37,6 +37,28 @@ bool isSilent (DeviceSegment& segment, int64_t position) noexcept
 
     return true;
 }
+// The first position, a guard's length into a silence of at least silentRunFrames that starts in
+// [from, to), or -1. The run may reach past `to`, up to `limit`.
+int64_t firstSilenceAfterItsGuard (DeviceSegment& segment, int64_t from, int64_t to, int64_t limit) noexcept
+{
+    auto runStart = from;
+
+    for (auto position = from; position <= limit; ++position)
+    {
+        if (position < limit && isSilent (segment, position))
+            continue;
+
+        if (position - runStart >= Format::silentRunFrames && runStart + Format::silentRunGuardFrames < to)
+            return runStart + Format::silentRunGuardFrames;
+
+        if (position >= to)
+            return -1;
+
+        runStart = position + 1;
+    }
+
+    return -1;
+}
 } // namespace
 
 void LoopbackReader::prepare (int latencySetting, int newBufferSize) noexcept
@@ -46,6 +68,8 @@ void LoopbackReader::prepare (int latencySetting, int newBufferSize) noexcept
     fixedLatency = adaptive ? 0 : latencySetting;
     positioned = false;
     targetLatency = Format::startingLatencyFrames;
+    wantedInSilence = 0;
+    growingInSilence = false;
     cleanFrames = 0;
     wasLate = false;
     growthCount = 0;
@@ -92,6 +116,8 @@ void LoopbackReader::readAdapting (DeviceSegment& segment, const int* channelInd
 
     if (late)
         noteLate (latency, bufferSize - owed - available);
+    else if (available - (bufferSize - owed) < Format::nearMissFrames)
+        noteNearMiss (latency);
     else
         shrinkAfterACleanStretch();
 
@@ -105,11 +131,39 @@ void LoopbackReader::readAdapting (DeviceSegment& segment, const int* channelInd
         inserted = (int) std::max<int64_t> (inserted, bufferSize - std::max<int64_t> (available, 0));
 
     inserted = (int) std::min<int64_t> (inserted, std::max<int64_t> (0, Format::largestLatencyFrames - latency));
+    // Growing after a near miss: silence added inside a silence the cycle hands on.
+    const auto silenceAt =
+        inserted == 0 && ! late && wantedInSilence > targetLatency
+            ? firstSilenceAfterItsGuard (segment, readPosition, readPosition + bufferSize,
+                                         readPosition + std::min<int64_t> (available, bufferSize + Format::silentRunFrames))
+            : int64_t (-1);
+    const auto keptBeforeSilence = silenceAt - readPosition;
+
+    if (silenceAt >= 0)
+    {
+        inserted = (int) std::min<int64_t> (wantedInSilence - targetLatency, bufferSize - keptBeforeSilence);
+
+        // One near miss, however many silences its growth takes, is one growth.
+        if (! growingInSilence)
+            ++growthCount;
+
+        targetLatency += inserted;
+        growingInSilence = wantedInSilence > targetLatency;
+    }
+
     const auto taken = bufferSize - inserted;
     int64_t keptBeforeDrop = 0;
     const auto dropped = inserted == 0 ? framesToDrop (segment, latency, available, keptBeforeDrop) : 0;
 
-    if (dropped > 0)
+    if (silenceAt >= 0)
+    {
+        // The frames up to the silence's guard, the silence added, then the ring on from there.
+        copyFromRing (segment, channelIndex, numChannels, destination, 0, readPosition, (int) keptBeforeSilence);
+        clear (destination, numChannels, (int) keptBeforeSilence, inserted);
+        copyFromRing (segment, channelIndex, numChannels, destination, (int) keptBeforeSilence + inserted,
+                      readPosition + keptBeforeSilence, taken - (int) keptBeforeSilence);
+    }
+    else if (dropped > 0)
     {
         // Shrinking: frames left out from the middle of a silence.
         copyFromRing (segment, channelIndex, numChannels, destination, 0, readPosition, (int) keptBeforeDrop);
@@ -155,6 +209,19 @@ void LoopbackReader::noteLate (int64_t latency, int64_t shortfall) noexcept
     targetLatency = grown;
 }
 
+void LoopbackReader::noteNearMiss (int64_t latency) noexcept
+{
+    cleanFrames = 0;
+
+    if (wantedInSilence <= targetLatency)
+        growingInSilence = false;
+
+    // A cycle more than now, as a late reader grows, but only where the audio is silent.
+    wantedInSilence = (int) std::min<int64_t> ({ std::max<int64_t> (wantedInSilence, latency + bufferSize),
+                                                 int64_t (targetLatency) + Format::largestGrowthFrames,
+                                                 int64_t (Format::largestLatencyFrames) });
+}
+
 void LoopbackReader::shrinkAfterACleanStretch() noexcept
 {
     cleanFrames += bufferSize;
@@ -164,6 +231,7 @@ void LoopbackReader::shrinkAfterACleanStretch() noexcept
 
     const auto step = std::max (Format::smallestShrinkFrames, (targetLatency - Format::startingLatencyFrames) / 4);
     targetLatency = std::max (Format::startingLatencyFrames, targetLatency - step);
+    wantedInSilence = std::min (wantedInSilence, targetLatency);
     cleanFrames = 0;
 }
 

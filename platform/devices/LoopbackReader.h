@@ -13,9 +13,11 @@
     have written. It starts at VirtualDeviceFormat::startingLatencyFrames. When a cycle would
     read frames no writer has written yet, it is late: it reads what is there, puts silence in
     place of the rest (the frames then come in the next cycle, none lost) and sets its latency
-    to what it would have needed plus a cycle, the silence running on until it is reached. After
-    a long stretch without being late it shrinks by a step, dropping frames only inside silence,
-    so that a steady tone is never cut.
+    to what it would have needed plus a cycle, the silence running on until it is reached. A cycle
+    that finds the writers only just ahead of it (a near miss) makes it grow by a cycle as well,
+    but only by adding frames inside a silence it hands on, so that it is ready before the writer
+    is late without cutting a steady tone. After a long stretch without being late or a near miss
+    it shrinks by a step, dropping frames only inside silence.
 */
 class LoopbackReader
 {
@@ -42,6 +44,7 @@ private:
     void readAdapting (DeviceSegment&, const int* channelIndex, int numChannels, float* const* destination,
                        int64_t deadlineFrame) noexcept;
     void noteLate (int64_t latency, int64_t shortfall) noexcept;
+    void noteNearMiss (int64_t latency) noexcept;
     void shrinkAfterACleanStretch() noexcept;
     int64_t framesToDrop (DeviceSegment&, int64_t latency, int64_t available, int64_t& keptBeforeDrop) const noexcept;
 
@@ -53,6 +56,8 @@ private:
     bool positioned = false;
     int64_t readPosition = 0;
     int targetLatency = 0;
+    int wantedInSilence = 0; // after a near miss: grown to, silence added inside silence only
+    bool growingInSilence = false;
     int64_t cleanFrames = 0;
     bool wasLate = false;
     uint32_t growthCount = 0;

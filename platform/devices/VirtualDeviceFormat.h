@@ -44,6 +44,10 @@ constexpr int startingLatencyFrames = 256;
 // to the latency it would have needed plus a cycle, by at most this much a cycle.
 constexpr int largestGrowthFrames = 2048;
 
+// A cycle that finds the writers fewer frames than this ahead of what it reads is a near miss
+// (a writer's wake-up this close to making the reader late): the reader grows, in silence only.
+constexpr int nearMissFrames = startingLatencyFrames / 2;
+
 // After this long without being late a reader shrinks back by a step, frames dropped only
 // inside silence.
 constexpr int shrinkAfterCleanFrames = 120 * sampleRate;

@@ -39,7 +39,7 @@ struct Pairing
     int block;
 };
 
-const Pairing pairings[] { { 44100.0, 512 }, { 48000.0, 512 },  { 96000.0, 512 },
+const Pairing pairings[] { { 44100.0, 512 },  { 48000.0, 512 },  { 96000.0, 512 },
                            { 192000.0, 512 }, { 44100.0, 2048 }, { 48000.0, 2048 } };
 
 // Every seventh turn of the consuming side comes this late (a busy machine wakes a thread a few

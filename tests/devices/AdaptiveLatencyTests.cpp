@@ -244,6 +244,102 @@ TEST_F (AdaptiveReaderTest, AWrittenOverTableKeepsTheLatencyWithinItsBounds)
     EXPECT_TRUE (listen (heard, from + VirtualDeviceFormat::largestLatencyFrames).inOrder);
 }
 
+// Speech: 100 ms of signal, then 50 ms of silence, the silence written as such.
+bool silentInSpeech (juce::int64 position)
+{
+    return (position / (sampleRate / 20)) % 3 == 2;
+}
+
+// A writer a cycle late now and then, so that the reader finds it only just ahead (a near miss)
+// and never late, the written signal steady or speech-like.
+class ANearlyLateWriter : public AdaptiveReaderTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void runNearlyLate (int frames, bool speech)
+    {
+        for (int done = 0; done < frames; done += cycle)
+        {
+            const auto from = VirtualDevices::manualClockPosition();
+            const auto nearMiss = (done / cycle) % 40 == 39;
+            if (nearMiss)
+                VirtualDevices::advanceManualClock (cycle); // the reader's cycle meets the writer only just ahead
+
+            for (auto position = from; position < from + cycle; ++position)
+                writer->write (position, 1, speech && silentInSpeech (position));
+
+            if (! nearMiss)
+                VirtualDevices::advanceManualClock (cycle);
+        }
+    }
+};
+
+// Frames heard in order, none lost but those written as silence, and no silence added between
+// two frames of signal that were written one after the other.
+struct SpeechHearing
+{
+    bool whole = true;
+    int signalCuts = 0;
+};
+
+SpeechHearing listenToSpeech (const std::vector<float>& heard, size_t since)
+{
+    SpeechHearing hearing;
+    juce::int64 last = -1;
+    auto silenceSinceLast = false;
+
+    for (auto index = since; index < heard.size(); ++index)
+    {
+        if (heard[index] == 0.0f)
+        {
+            silenceSinceLast = true;
+            continue;
+        }
+
+        const auto position = juce::int64 (heard[index]) - 1;
+        if (last >= 0)
+        {
+            for (auto skipped = last + 1; skipped < position; ++skipped)
+                hearing.whole = hearing.whole && silentInSpeech (skipped);
+
+            hearing.whole = hearing.whole && position > last;
+            hearing.signalCuts += position == last + 1 && silenceSinceLast ? 1 : 0;
+        }
+
+        last = position;
+        silenceSinceLast = false;
+    }
+
+    return hearing;
+}
+
+// Near misses make the reader grow before the writer is ever late, but only by silence added
+// inside silence: speech grows it whole, a steady signal is never cut and keeps it where it is.
+TEST_P (ANearlyLateWriter, GrowsTheReaderOnlyInsideSilence)
+{
+    const auto speech = GetParam();
+    runOnTime (sampleRate / 4);
+    const auto from = heard.size();
+    runNearlyLate (2 * sampleRate, speech);
+
+    const auto hearing = listenToSpeech (heard, from);
+    EXPECT_TRUE (hearing.whole);
+    EXPECT_EQ (hearing.signalCuts, 0);
+
+    if (speech)
+    {
+        EXPECT_GE (reader->getInputLatencyInSamples(), startingLatency + cycle);
+        EXPECT_GE (readerEntry().latencyGrowths, 1u);
+    }
+    else
+    {
+        EXPECT_EQ (reader->getInputLatencyInSamples(), startingLatency);
+        EXPECT_EQ (readerEntry().latencyGrowths, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals, ANearlyLateWriter, ::testing::Values (true, false),
+                          [] (const auto& row) { return std::string (row.param ? "Speech" : "SteadySignal"); });
+
 class FixedLatencyReaderTest : public AdaptiveReaderTest
 {
 protected:
