@@ -71,21 +71,22 @@ protected:
         }
     }
 
-    // The consuming side, as the direction starts delivering: what the producer wrote past the
-    // cushion before this first cycle came (up to one of the consumer's cycles, or the producer's
-    // block) is dropped, the oldest first. Else the ring would run that much fuller for good,
-    // and where one cycle takes a large share of the ring (a host rate far above the device's,
-    // large blocks) the producer's blocks would no longer find room.
+    // The consuming side, as the direction starts delivering. The producer went on writing past
+    // the cushion until this first turn came, and the ring would run that much fuller for good.
+    // Where one turn takes a large share of the ring (a host rate far above the device's, large
+    // blocks), the producer's next blocks would then find no room and be lost in mid-stream. So
+    // the ring keeps roomToKeep free (a turn's take and a producer's block) as long as the
+    // cushion stays waiting: the oldest samples beyond are dropped, before anything was heard.
     template <typename Rings>
-    void dropWhatExceedsCushion (Rings& rings) noexcept
+    void dropWhatCrowdsTheRing (Rings& rings, int roomToKeep) noexcept
     {
         const auto waiting = rings[0].availableToRead();
-        const auto cushionSamples = (uint64_t) cushion();
-        if (waiting <= cushionSamples)
+        const auto kept = (uint64_t) std::max (cushion(), StreamRules::ringCapacity - roomToKeep);
+        if (waiting <= kept)
             return;
 
         for (auto& ring : rings)
-            ring.discard (waiting - cushionSamples);
+            ring.discard (waiting - kept);
     }
 
     // The consuming side: the rings held fewer samples than a cycle needs.

@@ -159,7 +159,7 @@ private:
             }
 
             cushionFound = true;
-            dropWhatExceedsCushion (rings);
+            dropWhatCrowdsTheRing (rings, (int) (numSamples * deviceToHostRatio) + deviceWrites.lastWriteSize());
         }
 
         takeCushionMoves();

@@ -41,7 +41,7 @@ public:
         resamplers.reset();
         drift.reset();
         hostWrites.reset();
-        startsFromCushion = true;
+        startingToDeliver = true;
     }
 
     // Host side: a block larger than the preparation foresaw is not sent.
@@ -101,14 +101,14 @@ public:
         {
             resamplers.reset();
             drift.restart();
-            startsFromCushion = true;
+            startingToDeliver = true;
         }
 
         const auto delivers = primed && deviceScratch.serves (numSamples, hostToDeviceRatio);
-        if (delivers && startsFromCushion)
+        if (delivers && startingToDeliver)
         {
-            dropWhatExceedsCushion (rings);
-            startsFromCushion = false;
+            dropWhatCrowdsTheRing (rings, (int) (numSamples * hostToDeviceRatio) + hostWrites.lastWriteSize());
+            startingToDeliver = false;
         }
 
         takeCushionMoves();
@@ -151,5 +151,5 @@ private:
     CrossThreadRequest resamplerReset;
     CrossThreadRequest ringDiscard;
     WriteStamp hostWrites;         // the host side stamps, the device side's loop reads
-    bool startsFromCushion = true; // device side: the stream primes again
+    bool startingToDeliver = true; // device side: the stream primes again, its first turn to come
 };

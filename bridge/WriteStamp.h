@@ -34,6 +34,9 @@ public:
         return (double) fill + std::min (owed, (double) lastWriteSamples.load (std::memory_order_relaxed));
     }
 
+    // Consumer: how much the producer's last write brought.
+    int lastWriteSize() const noexcept { return lastWriteSamples.load (std::memory_order_relaxed); }
+
 private:
     static constexpr int64_t none = INT64_MIN;
 

@@ -1,9 +1,9 @@
 // Both directions between a host and a device, driven block by block and cycle by cycle on a
-// simulated clock, at every priming phase: a direction starts delivering from its cushion, so
-// the ring keeps its free room for the swing of the two sides' blocks, and a block or a cycle a
-// few milliseconds late never loses audio. Where one device cycle takes a large share of the ring
-// (a host at 96 or 192 kHz, large blocks), what the producer wrote past the cushion before the
-// first cycle would otherwise stay in the ring for good.
+// simulated clock, at every priming phase. As a direction starts delivering, its ring keeps
+// room for one turn of the consumer and one block of the producer (the cushion still waiting),
+// so that a block or a cycle a few milliseconds late never loses audio. Where one device cycle
+// takes a large share of the ring (a host at 96 or 192 kHz, large blocks), what the producer
+// wrote past the cushion before the first turn would otherwise stay in the ring for good.
 
 #include "FromDeviceStream.h"
 #include "InjectableClock.h"
