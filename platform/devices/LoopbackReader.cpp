@@ -37,9 +37,15 @@ bool isSilent (DeviceSegment& segment, int64_t position) noexcept
 
     return true;
 }
-// The first position, a guard's length into a silence of at least silentRunFrames that starts in
-// [from, to), or -1. The run may reach past `to`, up to `limit`.
-int64_t firstSilenceAfterItsGuard (DeviceSegment& segment, int64_t from, int64_t to, int64_t limit) noexcept
+// A silence of at least silentRunFrames in [from, limit): the first frame past its guard (no
+// later than latestAfterGuard) and its length; a length of 0 when there is none.
+struct SilentRun
+{
+    int64_t afterGuard = 0;
+    int64_t length = 0;
+};
+
+SilentRun firstSilentRun (DeviceSegment& segment, int64_t from, int64_t latestAfterGuard, int64_t limit) noexcept
 {
     auto runStart = from;
 
@@ -48,16 +54,17 @@ int64_t firstSilenceAfterItsGuard (DeviceSegment& segment, int64_t from, int64_t
         if (position < limit && isSilent (segment, position))
             continue;
 
-        if (position - runStart >= Format::silentRunFrames && runStart + Format::silentRunGuardFrames < to)
-            return runStart + Format::silentRunGuardFrames;
+        const auto afterGuard = runStart + Format::silentRunGuardFrames;
+        if (afterGuard > latestAfterGuard)
+            return {};
 
-        if (position >= to)
-            return -1;
+        if (position - runStart >= Format::silentRunFrames)
+            return { afterGuard, position - runStart };
 
         runStart = position + 1;
     }
 
-    return -1;
+    return {};
 }
 } // namespace
 
@@ -131,15 +138,16 @@ void LoopbackReader::readAdapting (DeviceSegment& segment, const int* channelInd
         inserted = (int) std::max<int64_t> (inserted, bufferSize - std::max<int64_t> (available, 0));
 
     inserted = (int) std::min<int64_t> (inserted, std::max<int64_t> (0, Format::largestLatencyFrames - latency));
-    // Growing after a near miss: silence added inside a silence the cycle hands on.
-    const auto silenceAt =
-        inserted == 0 && ! late && wantedInSilence > targetLatency
-            ? firstSilenceAfterItsGuard (segment, readPosition, readPosition + bufferSize,
-                                         readPosition + std::min<int64_t> (available, bufferSize + Format::silentRunFrames))
-            : int64_t (-1);
-    const auto keptBeforeSilence = silenceAt - readPosition;
 
-    if (silenceAt >= 0)
+    // Growing after a near miss: silence added inside a silence the cycle hands on.
+    const auto silence = inserted == 0 && ! late && wantedInSilence > targetLatency
+                             ? firstSilentRun (segment, readPosition, readPosition + bufferSize - 1,
+                                               readPosition + std::min<int64_t> (available, bufferSize + Format::silentRunFrames))
+                             : SilentRun {};
+    const auto growsInSilence = silence.length > 0;
+    const auto keptBeforeSilence = silence.afterGuard - readPosition;
+
+    if (growsInSilence)
     {
         inserted = (int) std::min<int64_t> (wantedInSilence - targetLatency, bufferSize - keptBeforeSilence);
 
@@ -155,7 +163,7 @@ void LoopbackReader::readAdapting (DeviceSegment& segment, const int* channelInd
     int64_t keptBeforeDrop = 0;
     const auto dropped = inserted == 0 ? framesToDrop (segment, latency, available, keptBeforeDrop) : 0;
 
-    if (silenceAt >= 0)
+    if (growsInSilence)
     {
         // The frames up to the silence's guard, the silence added, then the ring on from there.
         copyFromRing (segment, channelIndex, numChannels, destination, 0, readPosition, (int) keptBeforeSilence);
@@ -245,24 +253,12 @@ int64_t LoopbackReader::framesToDrop (DeviceSegment& segment, int64_t latency, i
 
     // The first long enough silence among the frames this cycle reads and those it may leave out;
     // the frames dropped start a guard's length into it, within what the cycle hands on.
-    const auto windowEnd = readPosition + bufferSize + wanted;
-    auto runStart = readPosition;
+    const auto silence = firstSilentRun (segment, readPosition, readPosition + bufferSize, readPosition + bufferSize + wanted);
 
-    for (auto position = readPosition; position <= windowEnd; ++position)
+    if (silence.length > 0)
     {
-        if (position < windowEnd && isSilent (segment, position))
-            continue;
-
-        const auto runLength = position - runStart;
-        const auto dropStart = runStart + Format::silentRunGuardFrames;
-
-        if (runLength >= Format::silentRunFrames && dropStart <= readPosition + bufferSize)
-        {
-            keptBeforeDrop = dropStart - readPosition;
-            return std::min (wanted, runLength - 2 * Format::silentRunGuardFrames);
-        }
-
-        runStart = position + 1;
+        keptBeforeDrop = silence.afterGuard - readPosition;
+        return std::min (wanted, silence.length - 2 * Format::silentRunGuardFrames);
     }
 
     return 0;
