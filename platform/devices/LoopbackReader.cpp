@@ -37,6 +37,7 @@ bool isSilent (DeviceSegment& segment, int64_t position) noexcept
 
     return true;
 }
+
 // A silence of at least silentRunFrames in [from, limit): the first frame past its guard (no
 // later than latestAfterGuard) and its length; a length of 0 when there is none.
 struct SilentRun
