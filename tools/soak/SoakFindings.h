@@ -30,7 +30,15 @@ struct SoakFindings
         int64_t blocks, lateBlocks, longGaps, worstLatenessNs, worstBlockNs;
     };
 
+    struct RoundTrip
+    {
+        int64_t sentNs;
+        double ms;
+    };
+
     std::vector<Glitch> glitches;
+    std::vector<RoundTrip> roundTrips; // a click's there and back, on round-trip routes
+    int64_t clicksMissed = 0;
     std::vector<Event> events;
     juce::StringArray clients, failures;
     std::map<juce::String, int64_t> armedNs; // per watch

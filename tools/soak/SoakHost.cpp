@@ -41,14 +41,18 @@ void keepWorst (std::atomic<int64_t>& worst, int64_t value) noexcept
 }
 } // namespace
 
-SoakHost::SoakHost (std::vector<Track> tracksToRun, int channels, double rate, int size, double toneHz)
+SoakHost::SoakHost (std::vector<Track> tracksToRun, int channels, double rate, int size, double toneHz, double clickSeconds)
     : sampleRate (rate)
     , blockSize (size)
     , tracks (std::move (tracksToRun))
     , toneStep (2.0 * pi * toneHz / rate)
     , output (std::make_unique<BlockFifo<AudioBlock, 512>>())
     , eventFifo (std::make_unique<BlockFifo<Event, 1024>>())
+    , roundTripFifo (std::make_unique<BlockFifo<RoundTrip, 64>>())
 {
+    if (clickSeconds > 0.0 && channels > 1)
+        clicks.emplace (rate, clickSeconds);
+
     for (size_t index = 0; index < tracks.size(); ++index)
     {
         buffers.emplace_back (channels, blockSize);
@@ -77,6 +81,24 @@ void SoakHost::join()
 void SoakHost::note (Event::Type type, int64_t ns, int64_t value) noexcept
 {
     eventFifo->push ({ ns, type, value });
+}
+
+void SoakHost::timeClicks (int64_t firstSample, int64_t dueNs) noexcept
+{
+    if (! clicks)
+        return;
+
+    for (size_t track = 0; track < tracks.size(); ++track)
+    {
+        if (int64_t samples = 0;
+            tracks[track].watched && clicks->listen (buffers[track].getReadPointer (1), blockSize, firstSample, samples))
+        {
+            const auto sentNs = dueNs - (int64_t) std::llround (1.0e9 * (double) samples / sampleRate);
+            roundTripFifo->push ({ sentNs, samples });
+        }
+    }
+
+    missedClicks.store (clicks->missed(), std::memory_order_relaxed);
 }
 
 void SoakHost::run (int64_t startNs, int64_t blockCount)
@@ -135,6 +157,9 @@ void SoakHost::run (int64_t startNs, int64_t blockCount)
 
                 for (int channel = 1; channel < buffer.getNumChannels(); ++channel)
                     buffer.copyFrom (channel, 0, buffer, 0, 0, blockSize);
+
+                if (clicks)
+                    clicks->write (buffer.getWritePointer (1), blockSize, index * blockSize);
             }
 
             tracks[track].plugin->processBlock (buffer, midi);
@@ -146,6 +171,8 @@ void SoakHost::run (int64_t startNs, int64_t blockCount)
 
         if (blockEnd - blockStart > slowBlockNs)
             note (Event::Type::slowBlock, blockStart, blockEnd - blockStart);
+
+        timeClicks (index * blockSize, dueNs);
 
         for (size_t track = 0; track < tracks.size(); ++track)
         {

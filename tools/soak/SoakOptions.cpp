@@ -15,6 +15,13 @@ const SoakRoute routes[] {
     { "talkback-receive", { { "Brindlemoor Talkback Receive", { nullptr, false, true } } }, 1, "", "From BM Talkback" },
     { "send", { { "Brindlemoor Send", { nullptr, true, false } } }, 2, "To BM", "" },
     { "receive", { { "Brindlemoor Receive", { nullptr, false, true } } }, 2, "", "From BM" },
+    // The whole way there and back, the companion's loop started beside the soak.
+    { "send-receive-round-trip",
+      { { "Brindlemoor Send", { nullptr, true, false } }, { "Brindlemoor Receive", { nullptr, false, true } } },
+      2,
+      "To BM",
+      "From BM",
+      true },
     // The baseline: the companion alone, a player into one device and a recorder of it.
     { "device-loop", {}, 2, "To BM Talkback", "To BM Talkback" },
 };
@@ -24,7 +31,9 @@ int soakUsage (const juce::String& problem)
 {
     std::cerr << "bm_soak: " << problem
               << "\nUsage: bm_soak ROUTE [--seconds N] [--rate HZ] [--block FRAMES] [--vst3-dir FOLDER]\n"
-              << "  ROUTE: talkback, send-receive, talkback-send, talkback-receive, send, receive, or device-loop\n"
+              << "  ROUTE: talkback, send-receive, talkback-send, talkback-receive, send, receive,\n"
+                 "         send-receive-round-trip (with the companion's loop started beside it: bmdev loop\n"
+                 "         \"To BM\" \"From BM\", or bmdev jack with its ports linked), or device-loop\n"
                  "         (the baseline: the companion's player and recorder on one device, no host)\n"
                  "  defaults: 600 seconds, 44100 Hz, blocks of 256, bundles from ~/.vst3\n";
     return 2;

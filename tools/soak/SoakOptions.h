@@ -16,6 +16,10 @@ struct SoakRoute
     int channels;
     const char* toDevice;   // watched by the companion, or empty
     const char* fromDevice; // played into by the companion, or empty
+    // The companion sends back what arrives (bmdev loop, or bmdev jack with its ports linked),
+    // started beside the soak: the host hears its own tone come back, and times the round trip
+    // with a click on the second channel every few seconds.
+    bool roundTrip = false;
 };
 
 struct SoakOptions

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -21,10 +22,13 @@ bool couldCauseAGlitch (const SoakFindings::Event& event)
 }
 
 // What is left when no stage on the way counted anything: the stage the host cannot see.
-juce::String byElimination (const SoakFindings::Glitch& glitch, bool hostedPlugins)
+juce::String byElimination (const SoakFindings::Glitch& glitch, const SoakRoute& route)
 {
-    if (! hostedPlugins)
+    if (route.plugins.empty())
         return "the companion's own device threads";
+
+    if (route.roundTrip)
+        return "by elimination a plug-in's ring, or a cushion of the companion's loop";
 
     const auto toDevice = glitch.where.startsWith ("recording");
     const auto hole = glitch.kind == "hole";
@@ -48,6 +52,66 @@ void printStages (const SoakFindings& findings)
 
     for (auto& failure : findings.failures)
         std::cout << "  FAILED " << failure << std::endl;
+}
+
+juce::String msText (double ms)
+{
+    return juce::String (ms, 1) + " ms";
+}
+
+// min / median / max of a stretch of round trips.
+juce::String spread (std::vector<double> ms)
+{
+    std::sort (ms.begin(), ms.end());
+    return msText (ms.front()) + " / " + msText (ms[ms.size() / 2]) + " / " + msText (ms.back());
+}
+
+// The round trip over the run: its spread in every ten minutes, and each time it moved.
+void printRoundTrips (const SoakFindings& findings, int64_t startNs)
+{
+    if (findings.roundTrips.empty() && findings.clicksMissed == 0)
+        return;
+
+    std::cout << "\nRound trips (a click every 10 s): " << findings.roundTrips.size() << " timed, " << findings.clicksMissed
+              << " lost on the way\n";
+
+    if (findings.roundTrips.empty())
+        return;
+
+    constexpr int64_t stretchNs = 600'000'000'000;
+    std::vector<double> all, stretch;
+    auto stretchEnd = startNs + stretchNs;
+    const auto printStretch = [&] (int64_t endNs) {
+        if (! stretch.empty())
+            std::cout << "  to " << juce::String ((double) (endNs - startNs) / 60.0e9, 0).paddedLeft (' ', 3)
+                      << " min (min / median / max): " << spread (stretch) << std::endl;
+        stretch.clear();
+    };
+
+    auto previous = findings.roundTrips.front().ms;
+    std::cout << "  at start: " << msText (previous) << std::endl;
+
+    for (auto& trip : findings.roundTrips)
+    {
+        while (trip.sentNs >= stretchEnd)
+        {
+            printStretch (stretchEnd);
+            stretchEnd += stretchNs;
+        }
+
+        // The drift loops hold a ring's fill within a few hundred samples of its target; a move
+        // of more than that is a cushion that grew or shrank.
+        if (std::abs (trip.ms - previous) > 5.0)
+            std::cout << "  at " << juce::String ((double) (trip.sentNs - startNs) / 1.0e9, 0) << " s: " << msText (previous)
+                      << " -> " << msText (trip.ms) << std::endl;
+
+        previous = trip.ms;
+        all.push_back (trip.ms);
+        stretch.push_back (trip.ms);
+    }
+
+    printStretch (stretchEnd);
+    std::cout << "  the whole run (min / median / max): " << spread (all) << std::endl;
 }
 } // namespace
 
@@ -103,13 +167,15 @@ int reportSoak (const SoakOptions& options, const SoakFindings& unsorted, int64_
         }
 
         if (nearest == nullptr)
-            std::cout << "             cause: no stage counted anything that long; "
-                      << byElimination (glitch, ! route.plugins.empty()) << std::endl;
+            std::cout << "             cause: no stage counted anything that long; " << byElimination (glitch, route)
+                      << std::endl;
 
         for (auto* event : others)
             std::cout << "             " << (event == nearest ? "cause: " : "also:  ") << event->stage << " at "
                       << at (event->ns).trim() << ": " << event->text << std::endl;
     }
+
+    printRoundTrips (findings, startNs);
 
     std::cout << "\nSummary (" << route.name << ", " << options.rate << " Hz / " << options.block << "):\n";
     auto total = 0;
@@ -124,7 +190,8 @@ int reportSoak (const SoakOptions& options, const SoakFindings& unsorted, int64_
                   << std::endl;
     }
 
-    const auto expectedWatches = (*route.toDevice != 0 ? 1 : 0) + (*route.fromDevice != 0 && ! route.plugins.empty() ? 1 : 0);
+    const auto expectedWatches =
+        route.roundTrip ? 1 : (*route.toDevice != 0 ? 1 : 0) + (*route.fromDevice != 0 && ! route.plugins.empty() ? 1 : 0);
 
     if ((int) findings.armedNs.size() < expectedWatches || ! findings.failures.isEmpty())
     {

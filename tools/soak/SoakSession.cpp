@@ -11,6 +11,9 @@ namespace
 constexpr double toDeviceHz = 1000.0;
 constexpr double fromDeviceHz = 500.0;
 
+// A round trip timed this often shows each cushion's growth and shrinking over an hour.
+constexpr double secondsBetweenClicks = 10.0;
+
 const juce::String hostWatch ("host output");
 
 juce::String hostEventText (const SoakHost::Event& event)
@@ -81,13 +84,13 @@ void SoakSession::start()
     monitorArguments.addArray (devices);
     monitor = std::make_unique<CompanionProcess> (companion, monitorArguments);
 
-    if (*route.fromDevice != 0)
+    if (*route.fromDevice != 0 && ! route.roundTrip)
         player = std::make_unique<CompanionProcess> (
             companion,
             juce::StringArray { "play", route.fromDevice, juce::String (fromDeviceHz), juce::String (seconds + 5.0, 3) });
 
     // The watcher stops before the host does: a device whose writer stopped is silent.
-    if (*route.toDevice != 0)
+    if (*route.toDevice != 0 && ! route.roundTrip)
         watcher = std::make_unique<CompanionProcess> (
             companion, juce::StringArray { "watch", route.toDevice, juce::String (plugins.empty() ? fromDeviceHz : toDeviceHz),
                                            juce::String (seconds, 3) });
@@ -96,8 +99,10 @@ void SoakSession::start()
     endNs = startNs + (int64_t) ((seconds + (plugins.empty() ? 0.5 : 2.0)) * 1.0e9);
     deviceWatch = "recording of " + juce::String (route.toDevice).quoted();
 
-    host = std::make_unique<SoakHost> (tracks, route.channels, options.rate, options.block, toDeviceHz);
-    hostToneWatch = std::make_unique<ToneWatch> (fromDeviceHz, options.rate, [this] (const ToneWatch::Glitch& glitch) {
+    host = std::make_unique<SoakHost> (tracks, route.channels, options.rate, options.block, toDeviceHz,
+                                       route.roundTrip ? secondsBetweenClicks : 0.0);
+    const auto heardHz = route.roundTrip ? toDeviceHz : fromDeviceHz;
+    hostToneWatch = std::make_unique<ToneWatch> (heardHz, options.rate, [this] (const ToneWatch::Glitch& glitch) {
         found.glitches.push_back ({ glitch.startNs, hostWatch, glitch.kind == ToneWatch::Kind::hole ? "hole" : "jump",
                                     glitch.durationMs, glitch.phaseShiftDeg });
     });
@@ -132,8 +137,18 @@ void SoakSession::run()
     finish();
 }
 
+void SoakSession::drainRoundTrips()
+{
+    host->roundTrips().drain ([&] (const SoakHost::RoundTrip& trip) {
+        found.roundTrips.push_back ({ trip.sentNs, 1000.0 * (double) trip.samples / options.rate });
+    });
+    found.clicksMissed = host->clicksMissed();
+}
+
 void SoakSession::drainHost()
 {
+    drainRoundTrips();
+
     host->watchedOutput().drain (
         [&] (const AudioBlock& block) { hostToneWatch->add (block.samples, block.count, block.firstSampleNs); });
     host->events().drain ([&] (const SoakHost::Event& event) {
@@ -170,6 +185,8 @@ void SoakSession::finish()
                                                 : "monitor",
                       devices);
     }
+
+    drainRoundTrips();
 
     if (! route.plugins.empty())
         found.host = SoakFindings::Host { host->gotRealTimePriority(), host->blocksRun(),   host->lateBlocks(), host->longGaps(),

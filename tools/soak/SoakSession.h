@@ -34,6 +34,7 @@ public:
 private:
     void start();
     void drainHost();
+    void drainRoundTrips();
     void finish();
 
     const SoakOptions& options;
