@@ -27,11 +27,18 @@ soak="$tree/tools/soak/bm_soak"
 mkdir -p "$logs"
 companions=()
 
+chains=(loop-fixed loop-adaptive jack-fixed jack-adaptive baseline)
+
+# However the run ends: the companions stopped (they leave silence behind), the devices removed.
 stop_all() {
     for pid in "${companions[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    for chain in "${chains[@]}"; do
+        BM_VDEV_NAMESPACE="soak-$chain-$$" "$bmdev" uninstall >/dev/null 2>&1 || true
+    done
 }
 trap stop_all EXIT
+trap "exit 130" INT TERM
 
 # jack_chain NAMESPACE CUSHION_OPTION...: a private JACK server named after the namespace, and
 # bmdev jack in it with "To BM n" linked to "From BM n".
@@ -47,7 +54,7 @@ jack_chain() {
     for channel in 1 2; do jack_connect -s "$server" "bmdev:To BM $channel" "bmdev:From BM $channel"; done
 }
 
-for chain in loop-fixed loop-adaptive jack-fixed jack-adaptive baseline; do
+for chain in "${chains[@]}"; do
     namespace="soak-$chain-$$"
     latency=()
     [[ $chain == *-fixed || $chain == baseline ]] && latency=(--latency 2048)
@@ -63,7 +70,7 @@ done
 
 uptime | tee "$logs/load-at-start.txt"
 soaks=()
-for chain in loop-fixed loop-adaptive jack-fixed jack-adaptive baseline; do
+for chain in "${chains[@]}"; do
     namespace="soak-$chain-$$"
     if [[ $chain == baseline ]]; then
         BM_VDEV_NAMESPACE=$namespace "$soak" device-loop --seconds "$seconds" >"$logs/$chain.log" 2>&1 &
@@ -76,10 +83,4 @@ done
 status=0
 for pid in "${soaks[@]}"; do wait "$pid" || status=1; done
 uptime | tee "$logs/load-at-end.txt"
-
-stop_all
-trap - EXIT
-for chain in loop-fixed loop-adaptive jack-fixed jack-adaptive baseline; do
-    BM_VDEV_NAMESPACE="soak-$chain-$$" "$bmdev" uninstall >/dev/null 2>&1 || true
-done
 exit $status
