@@ -42,6 +42,7 @@ public:
         drift.reset();
         hostWrites.reset();
         startingToDeliver = true;
+        cyclesShort = 0;
     }
 
     // Host side: a block larger than the preparation foresaw is not sent.
@@ -135,14 +136,42 @@ public:
             else
                 juce::FloatVectorOperations::clear (outputs[c], numSamples);
 
-            if (delivers && c == 0 && ! carried)
-                noteShortfall (needed);
+            if (delivers && c == 0)
+                noteWhetherShort (carried ? 0 : needed);
         }
     }
+
+    // A host that stops sending (its transport stopped, a bypass of its own) lets the rings run
+    // dry; so does a stall longer than the cushion. The drift loop would take the fill that fell
+    // for a clock running off, and once the host sends again hold its largest correction for a
+    // minute, the direction left with next to no cushion. So rings short for two cycles in a row
+    // make the direction prime again, its loop restarting with the correction it held (the fill
+    // falls within a fraction of a second, too fast for the loop to have followed it far). A
+    // producer that makes up its own stalls (the JACK bridge) turns this off.
+    bool primesAgainWhenDry = true;
 
     std::array<RingBufferT<float>, numChannels> rings; // host side writes, device side reads
 
 private:
+    // Device side: a cycle found the rings short by `missing` samples (0: it carried).
+    void noteWhetherShort (int missing) noexcept
+    {
+        if (missing == 0)
+        {
+            cyclesShort = 0;
+            return;
+        }
+
+        noteShortfall (missing);
+
+        if (++cyclesShort >= 2 && primesAgainWhenDry)
+        {
+            primed = false;
+            cyclesShort = 0;
+            drift.restart();
+        }
+    }
+
     juce::AudioBuffer<float> toDeviceScratch;   // host side
     ResamplingScratch deviceScratch;            // device side
     LockstepResamplers<numChannels> resamplers; // run by the device side only
@@ -152,4 +181,5 @@ private:
     CrossThreadRequest ringDiscard;
     WriteStamp hostWrites;         // the host side stamps, the device side's loop reads
     bool startingToDeliver = true; // device side: the stream primes again, its first turn to come
+    int cyclesShort = 0;           // device side: in a row
 };

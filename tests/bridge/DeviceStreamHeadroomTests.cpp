@@ -184,3 +184,93 @@ TEST_F (DeviceStreamHeadroom, DeviceCyclesAlwaysFindRoomTowardsTheHost)
         }
     }
 }
+
+namespace
+{
+// A host that stops sending for a while (its transport stopped, a bypass of its own), towards a
+// device whose clock runs ppm fast, after the drift loop locked.
+struct Pause
+{
+    double hostRate;
+    double ppm;
+    double seconds; // longer than the cushion lasts: the rings run dry
+};
+
+std::string nameOf (const Pause& p)
+{
+    return std::to_string ((int) p.hostRate) + " Hz, device " + std::to_string ((int) p.ppm) + " ppm, pause of "
+           + std::to_string (p.seconds) + " s";
+}
+
+using HostPauseTowardsTheDevice = SimulatedClocks;
+} // namespace
+
+TEST_F (HostPauseTowardsTheDevice, TheDirectionFindsItsCushionAndItsPitchAsTheyWere)
+{
+    constexpr int block = 512;
+    constexpr double lockSeconds = 120.0, afterSeconds = 30.0;
+
+    for (const auto& p : { Pause { 48000.0, 0.0, 0.5 }, Pause { 44100.0, 200.0, 0.5 }, Pause { 44100.0, -200.0, 5.0 },
+                           Pause { 96000.0, 1000.0, 2.0 } })
+    {
+        SCOPED_TRACE (nameOf (p));
+        const auto ratio = p.hostRate / VirtualDeviceFormat::sampleRate;
+        ToDeviceStream<1> stream;
+        stream.prepare (block, ratio, 1.0 / ratio);
+        TrimSmoother unity;
+        unity.reset (p.hostRate);
+
+        std::vector<float> input ((size_t) block, 0.25f), output ((size_t) block);
+        const float* inputs[] { input.data() };
+        float* outputs[] { output.data() };
+
+        const auto blockNs = block * 1.0e9 / p.hostRate;
+        const auto cycleNs = block * 1.0e9 / VirtualDeviceFormat::sampleRate / (1.0 + p.ppm * 1.0e-6);
+        const auto startNs = 1000000000.0, pauseNs = startNs + lockSeconds * 1.0e9, resumeNs = pauseNs + p.seconds * 1.0e9;
+        const auto endNs = resumeNs + afterSeconds * 1.0e9;
+        int64_t blocks = 0, cycles = 0;
+        double correctionBefore = 0.0, largestMove = 0.0;
+        int silentCyclesOnceDelivering = 0;
+        bool deliveringAgain = false;
+        uint64_t fillTenSecondsOn = 0;
+
+        while (true)
+        {
+            const auto blockAt = startNs + (double) blocks * blockNs;
+            const auto cycleAt = startNs + cycleNs / 3.0 + (double) cycles * cycleNs;
+            if (std::min (blockAt, cycleAt) >= endNs)
+                break;
+
+            if (blockAt <= cycleAt)
+            {
+                headroomClockNs = (int64_t) blockAt;
+                ++blocks;
+                if (blockAt < pauseNs || blockAt >= resumeNs)
+                    stream.send (inputs, block, unity);
+                continue;
+            }
+
+            headroomClockNs = (int64_t) cycleAt;
+            ++cycles;
+            stream.deviceCycle (nullptr, 0, outputs, 1, block, ratio);
+            const auto silent = output[(size_t) block - 1] == 0.0f;
+
+            if (cycleAt < pauseNs)
+                correctionBefore = stream.driftCorrection().correction();
+            else if (cycleAt >= resumeNs)
+            {
+                largestMove = std::max (largestMove, std::abs (stream.driftCorrection().correction() - correctionBefore));
+                deliveringAgain = deliveringAgain || ! silent;
+                silentCyclesOnceDelivering += deliveringAgain && silent ? 1 : 0;
+                if (fillTenSecondsOn == 0 && cycleAt >= resumeNs + 10.0e9)
+                    fillTenSecondsOn = stream.rings[0].availableToRead();
+            }
+        }
+
+        EXPECT_NEAR (correctionBefore, -p.ppm * 1.0e-6, 20.0e-6) << "the loop locked before the pause";
+        EXPECT_LT (largestMove, 30.0e-6) << "the correction after the pause, against the one before";
+        EXPECT_EQ (silentCyclesOnceDelivering, 0) << "device cycles that found the rings short once delivering again";
+        EXPECT_NEAR ((double) fillTenSecondsOn, (double) StreamRules::ringCapacity - StreamRules::primingFreeSlots, 1000.0)
+            << "the cushion ten seconds on";
+    }
+}

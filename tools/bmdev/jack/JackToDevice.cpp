@@ -9,6 +9,7 @@ JackToDevice::JackToDevice (const juce::String& deviceName, const Timing& timing
     silence.clear();
     stream.prepare (juce::jmax (largestPeriod, VirtualDeviceFormat::largestBufferSize), jackToDeviceRatio,
                     VirtualDeviceFormat::sampleRate / timing.jackRate);
+    stream.primesAgainWhenDry = false; // a stall is made up with silence of its length (makeUpFor)
     startCushion();
 }
 
