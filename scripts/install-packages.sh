@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache mold lld pkg-config clang clang-format
     juce-modules-source fonts-open-sans
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb
     ardour lilv-utils jalv jackd2 jacktrip liblilv-dev libjack-jackd2-dev
     pipewire pipewire-bin pipewire-jack
 )
