@@ -4,6 +4,6 @@
 
 BrindlemoorSendAudioProcessorEditor::BrindlemoorSendAudioProcessorEditor (BrindlemoorSendAudioProcessor& p,
                                                                           juce::AudioProcessorValueTreeState& vts)
-    : EditorFrame ({ p, p.status(), { 0, 1 }, ParameterIds::bypass, { { ParameterIds::trim, p.trimSmoothed } } }, vts,
+    : EditorFrame ({ p, p.status(), { 0, 1 }, ParameterIds::bypass, p.trimTargets() }, vts,
                    editorLookOf (thisPlugin.look))
 {}
