@@ -9,7 +9,8 @@ TrimControl::TrimControl (juce::Component& editor, juce::Slider::Listener& edito
     knob->setRotaryParameters (EditorLayout::KnobTravel::startAngle, EditorLayout::KnobTravel::endAngle, true);
     knob->setDoubleClickReturnValue (true, 0.0);
 
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTreeState, target.parameterId, *knob);
+    attachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTreeState, target.parameterId, *knob);
     knob->addListener (&editorListener);
 
     valueBox = std::make_unique<KnobValueBox> (*knob);

@@ -3,14 +3,14 @@
 #include "ParameterIds.h"
 
 template <size_t numChannels>
-FromDeviceDirection<numChannels>::FromDeviceDirection (juce::AudioProcessorValueTreeState& parameters,
-                                                       PluginToggle& pluginToggle)
-    : trim (parameters, ParameterIds::trim), toggle (pluginToggle)
+FromDeviceDirection<numChannels>::FromDeviceDirection (juce::AudioProcessorValueTreeState& parameters, PluginToggle& pluginToggle)
+    : trim (parameters, ParameterIds::trim)
+    , toggle (pluginToggle)
 {}
 
 template <size_t numChannels>
 juce::AudioProcessorValueTreeState::ParameterLayout
-    FromDeviceDirection<numChannels>::parameterLayout (const PluginSettings& settings)
+FromDeviceDirection<numChannels>::parameterLayout (const PluginSettings& settings)
 {
     return ParameterLayouts::createTrimAndToggleLayout (settings.toggle);
 }

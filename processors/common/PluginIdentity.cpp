@@ -1,7 +1,8 @@
 #include "PluginIdentity.h"
 
 PluginIdentity::PluginIdentity (const PluginSettings& settings)
-    : name (settings.name), busChannels (juce::AudioChannelSet::canonicalChannelSet (settings.channels))
+    : name (settings.name)
+    , busChannels (juce::AudioChannelSet::canonicalChannelSet (settings.channels))
 {}
 
 bool PluginIdentity::accepts (const juce::AudioProcessor::BusesLayout& layouts) const

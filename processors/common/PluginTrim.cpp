@@ -1,7 +1,8 @@
 #include "PluginTrim.h"
 
 PluginTrim::PluginTrim (juce::AudioProcessorValueTreeState& parameters, const char* trimParameterId)
-    : parameterId (trimParameterId), parameter (*parameters.getRawParameterValue (trimParameterId))
+    : parameterId (trimParameterId)
+    , parameter (*parameters.getRawParameterValue (trimParameterId))
 {}
 
 void PluginTrim::prepare (double sampleRate) noexcept

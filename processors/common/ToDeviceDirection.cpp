@@ -4,12 +4,13 @@
 
 template <size_t numChannels>
 ToDeviceDirection<numChannels>::ToDeviceDirection (juce::AudioProcessorValueTreeState& parameters, PluginToggle& pluginToggle)
-    : trim (parameters, ParameterIds::trim), toggle (pluginToggle)
+    : trim (parameters, ParameterIds::trim)
+    , toggle (pluginToggle)
 {}
 
 template <size_t numChannels>
 juce::AudioProcessorValueTreeState::ParameterLayout
-    ToDeviceDirection<numChannels>::parameterLayout (const PluginSettings& settings)
+ToDeviceDirection<numChannels>::parameterLayout (const PluginSettings& settings)
 {
     return ParameterLayouts::createTrimAndToggleLayout (settings.toggle);
 }

@@ -8,7 +8,8 @@ class TrimTarget
 {
 public:
     TrimTarget (const char* trimParameterId, TrimSmoother& smoother) noexcept
-        : parameterId (trimParameterId), smoothed (&smoother)
+        : parameterId (trimParameterId)
+        , smoothed (&smoother)
     {}
 
     // Message thread.

@@ -13,8 +13,7 @@ static_assert (thisPlugin.sendsToDevice() && thisPlugin.takesFromDevice() && thi
 static_assert (thisPlugin.toggle == ParameterLayouts::Toggle::autoMute, "the talkback's parameters hold auto-mute");
 } // namespace
 
-BrindlemoorTalkbackAudioProcessor::BrindlemoorTalkbackAudioProcessor() : BridgeAudioProcessor (thisPlugin, workingInstances)
-{}
+BrindlemoorTalkbackAudioProcessor::BrindlemoorTalkbackAudioProcessor() : BridgeAudioProcessor (thisPlugin, workingInstances) {}
 
 juce::AudioProcessorEditor* BrindlemoorTalkbackAudioProcessor::createEditor()
 {

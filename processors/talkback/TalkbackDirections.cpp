@@ -4,7 +4,9 @@
 #include "ParameterLayouts.h"
 
 TalkbackDirections::TalkbackDirections (juce::AudioProcessorValueTreeState& parameters, PluginToggle& pluginToggle)
-    : inTrim (parameters, ParameterIds::inTrim), outTrim (parameters, ParameterIds::outTrim), toggle (pluginToggle)
+    : inTrim (parameters, ParameterIds::inTrim)
+    , outTrim (parameters, ParameterIds::outTrim)
+    , toggle (pluginToggle)
 {}
 
 juce::AudioProcessorValueTreeState::ParameterLayout TalkbackDirections::parameterLayout (const PluginSettings&)
