@@ -81,10 +81,10 @@ public:
         return targets;
     }
 
-    // The parts, declared in the order they are made. They go in the reverse one, so the
-    // engine, made last, goes first: it closes the device, which ends the device's callbacks,
-    // and leaves the line before the directions its callback runs, the place, the opener and
-    // the link are released.
+    // The parts, declared in the order they are made; they go in the reverse one. So the
+    // engine, the last of them, goes first: it closes the device, which ends the device's
+    // callbacks, and leaves the line before the directions its callback runs, the place, the
+    // opener and the link are released.
     juce::AudioProcessorValueTreeState parameters;
     PluginToggle toggle;
     Directions directions;
