@@ -8,6 +8,7 @@ namespace
 template <typename Processor>
 uint64_t fromDeviceRingFill (const Processor& p)
 {
+    // Of the plug-ins that take from a device, the duplex talkback alone also sends to one.
     if constexpr (sendsToDevice)
         return p.directions.fromDevice.rings[0].availableToRead();
     else
