@@ -26,5 +26,6 @@ inline const juce::StringArray benchedDevices = [] {
 // Every direction it carries delivers.
 inline bool isPrimed (const BenchedProcessor& processor)
 {
-    return (! carriesToDevice || processor.toDevicePrimed()) && (! carriesFromDevice || processor.fromDevicePrimed());
+    return (! carriesToDevice || processor.engine.toDevicePrimed())
+           && (! carriesFromDevice || processor.engine.fromDevicePrimed());
 }

@@ -72,8 +72,8 @@ public:
     void tick()
     {
         const auto loud = (++ticks & 1) != 0;
-        processor->toDeviceLevelDb = loud ? -6.0 : -18.0;
-        processor->fromDeviceLevelDb = loud ? -12.0 : -24.0;
+        processor->directions.levels.db[TalkbackDirections::toDeviceLevel] = loud ? -6.0 : -18.0;
+        processor->directions.levels.db[TalkbackDirections::fromDeviceLevel] = loud ? -12.0 : -24.0;
         editor->timerCallback();
 
         const auto dirty = collector->takeDirtyArea();

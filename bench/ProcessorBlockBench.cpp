@@ -102,9 +102,9 @@ public:
         block.makeCopyOf (hostInput, true);
         processor->processBlock (block, midi);
 
-        processor->audioDeviceIOCallbackWithContext (deviceInput.getArrayOfReadPointers(), deviceChannels,
-                                                     deviceOutput.getArrayOfWritePointers(), deviceChannels, deviceFrames.next(),
-                                                     {});
+        processor->engine.audioDeviceIOCallbackWithContext (deviceInput.getArrayOfReadPointers(), deviceChannels,
+                                                            deviceOutput.getArrayOfWritePointers(), deviceChannels,
+                                                            deviceFrames.next(), {});
     }
 
     bool primed() const { return isPrimed (*processor); }

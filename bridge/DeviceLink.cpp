@@ -2,11 +2,10 @@
 
 #include "VirtualDeviceType.h"
 
-DeviceLink::DeviceLink (Settings settings, juce::AudioIODeviceCallback& callbackToUse)
+DeviceLink::DeviceLink (Settings settings)
     : inputDeviceName (std::move (settings.inputDeviceName))
     , outputDeviceName (std::move (settings.outputDeviceName))
     , deviceChannels (settings.deviceChannels)
-    , callback (callbackToUse)
 {
     // The companion's devices are the manager's default (and only) type.
     addVirtualDeviceType (deviceManager);
@@ -35,7 +34,8 @@ bool DeviceLink::acceptOpenResult (const juce::String& errorText)
     if (errorText.isNotEmpty())
         return false;
 
-    deviceManager.addAudioCallback (&callback);
+    jassert (callback != nullptr);
+    deviceManager.addAudioCallback (callback);
     deviceConnected = true;
     deviceEverOpened = true;
     return true;
@@ -43,7 +43,7 @@ bool DeviceLink::acceptOpenResult (const juce::String& errorText)
 
 void DeviceLink::detachCallback()
 {
-    deviceManager.removeAudioCallback (&callback);
+    deviceManager.removeAudioCallback (callback);
 }
 
 void DeviceLink::reconfigure (int blockSize)
@@ -61,7 +61,7 @@ void DeviceLink::reconfigure (int blockSize)
     statusMessage.set (errorText);
 
     if (errorText.isEmpty())
-        deviceManager.addAudioCallback (&callback);
+        deviceManager.addAudioCallback (callback);
     else
         deviceConnected = false;
 }

@@ -20,7 +20,11 @@ public:
         int deviceChannels; // asked for on each side
     };
 
-    DeviceLink (Settings settings, juce::AudioIODeviceCallback& callbackToUse);
+    explicit DeviceLink (Settings settings);
+
+    // Once, before the device first opens: what the device calls back. Its owner closes the
+    // device before the callback goes.
+    void useCallback (juce::AudioIODeviceCallback& callbackToUse) noexcept { callback = &callbackToUse; }
 
     // Opens the devices at 48 kHz with a buffer of blockSize; the device layer's error
     // text, empty on success. The callback is not added yet.
@@ -63,7 +67,7 @@ public:
 private:
     void checkBlockSize (int blockSize);
 
-    juce::AudioIODeviceCallback& callback;
+    juce::AudioIODeviceCallback* callback = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (DeviceLink)
 };

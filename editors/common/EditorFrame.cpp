@@ -51,7 +51,7 @@ EditorFrame::EditorFrame (ProcessorView processorView, juce::AudioProcessorValue
     addAndMakeVisible (logo);
 
     for (const auto& trim : view.trims)
-        trims.push_back (std::make_unique<TrimControl> (*this, *this, valueTreeState, trim.parameterId, trim.smoothed));
+        trims.push_back (std::make_unique<TrimControl> (*this, *this, valueTreeState, trim));
 
     prepareMeter (*this, leftMeter);
     prepareMeter (*this, rightMeter);

@@ -10,7 +10,7 @@
 #include <PeakReadout.h>
 
 #include <ProcessorStatus.h>
-#include <TrimSmoother.h>
+#include <TrimTarget.h>
 
 #include <array>
 #include <memory>
@@ -30,17 +30,11 @@ public:
     // What the window reads from and writes to its processor.
     struct ProcessorView
     {
-        struct Trim
-        {
-            const char* parameterId;
-            TrimSmoother& smoothed; // takes the knob's moves as its target
-        };
-
         juce::AudioProcessor& processor;
         const ProcessorStatus& status;
         std::array<size_t, 2> meterLevels; // the status's levels the left and right meters show
         const char* toggleParameterId;     // "bypass" or "autoMute"
-        std::vector<Trim> trims;           // in the order of the layout's trim places
+        std::vector<TrimTarget> trims;     // take the knobs' moves; in the order of the layout's trim places
     };
 
     EditorFrame (ProcessorView view, juce::AudioProcessorValueTreeState& valueTreeState, const EditorLook& look);

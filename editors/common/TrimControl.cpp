@@ -1,15 +1,16 @@
 #include "TrimControl.h"
 
 TrimControl::TrimControl (juce::Component& editor, juce::Slider::Listener& editorListener,
-                          juce::AudioProcessorValueTreeState& valueTreeState, const char* parameterId, TrimSmoother& smoothedTrim)
-    : smoothed (smoothedTrim)
+                          juce::AudioProcessorValueTreeState& valueTreeState, TrimTarget trimTarget)
+    : target (trimTarget)
 {
     knob = std::make_unique<TrimKnob>();
     editor.addAndMakeVisible (*knob);
     knob->setRotaryParameters (EditorLayout::KnobTravel::startAngle, EditorLayout::KnobTravel::endAngle, true);
     knob->setDoubleClickReturnValue (true, 0.0);
 
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTreeState, parameterId, *knob);
+    attachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTreeState, target.parameterId, *knob);
     knob->addListener (&editorListener);
 
     valueBox = std::make_unique<KnobValueBox> (*knob);
@@ -25,5 +26,5 @@ void TrimControl::setBounds (const EditorLayout::TrimPlace& place)
 void TrimControl::passOnMoveOf (const juce::Slider* slider)
 {
     if (slider == knob.get())
-        smoothed.requestTarget ((float) knob->getValue());
+        target.request ((float) knob->getValue());
 }

@@ -4,6 +4,5 @@
 
 BrindlemoorSendAudioProcessorEditor::BrindlemoorSendAudioProcessorEditor (BrindlemoorSendAudioProcessor& p,
                                                                           juce::AudioProcessorValueTreeState& vts)
-    : EditorFrame ({ p, p.status(), { 0, 1 }, ParameterIds::bypass, { { ParameterIds::trim, p.trimSmoothed } } }, vts,
-                   editorLookOf (thisPlugin.look))
+    : EditorFrame ({ p, p.status(), { 0, 1 }, ParameterIds::bypass, p.trimTargets() }, vts, editorLookOf (thisPlugin.look))
 {}

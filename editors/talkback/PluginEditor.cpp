@@ -7,11 +7,7 @@ namespace
 // LOCAL is what goes to the device, REMOTE what comes from it.
 EditorFrame::ProcessorView viewOf (BrindlemoorTalkbackAudioProcessor& p)
 {
-    return { p,
-             p.status(),
-             { 0, 1 },
-             ParameterIds::autoMute,
-             { { ParameterIds::inTrim, p.inTrimSmoothed }, { ParameterIds::outTrim, p.outTrimSmoothed } } };
+    return { p, p.status(), { 0, 1 }, ParameterIds::autoMute, p.trimTargets() };
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "BridgeEngine.h"
 
+#include "FlusherLaunch.h"
+#include "OneInstanceText.h"
 #include "StreamRules.h"
 
 namespace
@@ -7,40 +9,35 @@ namespace
 // Scratch is sized for at least a ring's worth of samples, and for the host's announced blocks:
 // any block up to the larger of the two is served at any rate.
 constexpr int smallestPreparedBlock = StreamRules::ringCapacity;
-
-std::atomic<float>* parameterOrNull (juce::AudioProcessorValueTreeState& parameters, const char* id)
-{
-    return id != nullptr ? parameters.getRawParameterValue (id) : nullptr;
-}
 } // namespace
 
-BridgeEngine::BridgeEngine (const PluginSettings& settings, WorkingInstanceRule& workingInstances,
-                            juce::AudioProcessorValueTreeState::ParameterLayout layout, Parts partsToDrive)
-    : BridgeProcessor (settings, workingInstances, std::move (layout))
-    , autoMuteParam (parameters.getRawParameterValue (ParameterIds::autoMute))
-    , bypassParam (parameters.getRawParameterValue (ParameterIds::bypass))
+BridgeEngine::BridgeEngine (const PluginSettings& settings, Parts partsToDrive)
+    : parts (partsToDrive)
     , incompatibleBlocks (settings.incompatibleBlocks)
-    , parts (partsToDrive)
-    , trimParameters { parameterOrNull (parameters, parts.trims[0].parameterId),
-                       parameterOrNull (parameters, parts.trims[1].parameterId) }
-    , statusView ({ deviceLink, onlyInstance, parts.levelsDb, autoMuteParam != nullptr ? *autoMuteParam : *bypassParam,
-                    autoMuteParam != nullptr ? &autoMuted : nullptr })
-{}
-
-void BridgeEngine::driveStreams (DeviceStream* toDevice, DeviceStream* fromDevice)
+    , name (settings.name)
+    , flusherFolder (settings.flusherFolder)
+    , flusherProgram (settings.flusherProgram)
 {
-    toDeviceStream = toDevice;
-    fromDeviceStream = fromDevice;
+    parts.link.useCallback (*this);
+    onlyInstance = parts.place.holdsClaim();
 
     if (! onlyInstance)
         turnLook.startTimer (turnLookMilliseconds);
 }
 
-void BridgeEngine::tearDown()
+BridgeEngine::~BridgeEngine()
 {
     turnLook.cancel();
     const std::lock_guard<std::mutex> hold (preparationLock);
-    BridgeProcessor::tearDown();
+
+    parts.opener.stop();
+    parts.opener.closeNow();
+    parts.place.leave();
+
+    // An instance whose device never opened left no audio behind to flush: a host's throwaway
+    // instance, or the build reading the plug-in's description, starts no flusher.
+    if (flusherProgram.isNotEmpty() && parts.link.deviceEverOpened)
+        FlusherLaunch::launch (flusherFolder, flusherProgram);
 }
 
 //==============================================================================
@@ -50,9 +47,9 @@ void BridgeEngine::prepareToPlay (double sampleRate, int samplesPerBlock)
     preparedSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
 
-    if (! onlyInstance && ! place.tryToTakeClaim())
+    if (! onlyInstance && ! parts.place.tryToTakeClaim())
     {
-        deviceLink.statusMessage.set (oneInstanceMessage());
+        parts.link.statusMessage.set (oneInstanceText (name));
         return;
     }
 
@@ -66,13 +63,13 @@ void BridgeEngine::lookForTurn()
 {
     const std::lock_guard<std::mutex> hold (preparationLock);
 
-    if (onlyInstance || place.hasLeft())
+    if (onlyInstance || parts.place.hasLeft())
     {
         turnLook.stopTimer();
         return;
     }
 
-    if (! place.tryToTakeClaim())
+    if (! parts.place.tryToTakeClaim())
         return;
 
     turnLook.stopTimer();
@@ -82,33 +79,25 @@ void BridgeEngine::lookForTurn()
     if (preparedSampleRate > 0.0)
         prepareWorking (preparedSampleRate, preparedBlockSize);
     else
-        deviceLink.statusMessage.set ({});
+        parts.link.statusMessage.set ({});
 
     onlyInstance = true;
 }
 
 void BridgeEngine::prepareWorking (double sampleRate, int samplesPerBlock)
 {
-    for (size_t t = 0; t < parts.trims.size(); ++t)
-    {
-        if (auto* trim = parts.trims[t].smoothed)
-        {
-            trim->reset (sampleRate);
-            trim->setTargetValue (trimParameters[t]->load());
-        }
-    }
+    for (auto* trim : parts.directions.trims)
+        if (trim != nullptr)
+            trim->prepare (sampleRate);
 
     setHostRate (sampleRate);
-
-    for (auto* follower : parts.levelFollowers)
-        if (follower != nullptr)
-            follower->prepare (sampleRate);
+    parts.directions.levels.prepare (sampleRate);
 
     // The device keeps the block size the host announces here: the blocks it then sends, of
     // any size up to the largest one, are carried as they come.
-    deviceOpener.prepare (samplesPerBlock, true, [this] (int announcedBlock) {
+    parts.opener.prepare (samplesPerBlock, true, [this] (int announcedBlock) {
         const auto largestBlock = juce::jmax (smallestPreparedBlock, announcedBlock);
-        for (auto* stream : streams())
+        for (auto* stream : parts.directions.streams)
             if (stream != nullptr)
                 stream->prepare (largestBlock, hostToDeviceRatio.load(), deviceToHostRatio.load());
     });
@@ -120,8 +109,8 @@ void BridgeEngine::setHostRate (double sampleRate) noexcept
         return;
 
     hostSampleRate = sampleRate;
-    hostToDeviceRatio = sampleRate / deviceLink.deviceSampleRate;
-    deviceToHostRatio = deviceLink.deviceSampleRate / sampleRate;
+    hostToDeviceRatio = sampleRate / parts.link.deviceSampleRate;
+    deviceToHostRatio = parts.link.deviceSampleRate / sampleRate;
 }
 
 // A host may call this on its audio thread. A waiting instance's streams are the takeover's
@@ -131,7 +120,7 @@ void BridgeEngine::reset()
     if (! onlyInstance)
         return;
 
-    for (auto* stream : streams())
+    for (auto* stream : parts.directions.streams)
     {
         if (stream != nullptr)
         {
@@ -141,19 +130,19 @@ void BridgeEngine::reset()
     }
 }
 
-void BridgeEngine::processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&)
+void BridgeEngine::processBlockBypassed() noexcept
 {
-    deviceOpener.noteAnnouncedBlockSize (getBlockSize());
+    parts.opener.noteAnnouncedBlockSize (parts.host.getBlockSize());
 }
 
 //==============================================================================
-void BridgeEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void BridgeEngine::processBlock (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
 
     // The device's buffer follows a block size the host announces without preparing again,
     // blocks left alone included; the opener sets it, off this thread.
-    deviceOpener.noteAnnouncedBlockSize (getBlockSize());
+    parts.opener.noteAnnouncedBlockSize (parts.host.getBlockSize());
 
     // A block without a channel carries nothing.
     if (! onlyInstance || numSamples == 0 || buffer.getNumChannels() == 0 || leavesIncompatibleBlockAlone())
@@ -163,15 +152,15 @@ void BridgeEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuf
     takeTrimTargets();
 
     if (takeHostRateAndDevice())
-        carryBlock (buffer);
+        parts.directions.steps.carry (buffer, { parts.host.getPlayHead(), deviceToHostRatio.load() });
 }
 
 bool BridgeEngine::leavesIncompatibleBlockAlone() noexcept
 {
-    if (incompatibleBlocks != PluginSettings::IncompatibleBlocks::leftAlone || ! deviceLink.bufferSizeIncompatible)
+    if (incompatibleBlocks != PluginSettings::IncompatibleBlocks::leftAlone || ! parts.link.bufferSizeIncompatible)
         return false;
 
-    for (auto* stream : streams())
+    for (auto* stream : parts.directions.streams)
         if (stream != nullptr)
             stream->primed = false;
 
@@ -180,56 +169,28 @@ bool BridgeEngine::leavesIncompatibleBlockAlone() noexcept
 
 void BridgeEngine::takeTrimTargets() noexcept
 {
-    for (size_t t = 0; t < parts.trims.size(); ++t)
-    {
-        if (auto* trim = parts.trims[t].smoothed)
-        {
-            trim->followParameter (trimParameters[t]->load (std::memory_order_relaxed));
-            trim->takeRequestedTarget();
-        }
-    }
+    for (auto* trim : parts.directions.trims)
+        if (trim != nullptr)
+            trim->takeTargets();
 }
 
 bool BridgeEngine::takeHostRateAndDevice() noexcept
 {
-    if (getSampleRate() != hostSampleRate)
-        setHostRate (getSampleRate());
+    if (parts.host.getSampleRate() != hostSampleRate)
+        setHostRate (parts.host.getSampleRate());
 
-    if (deviceOpener.takeFreshStart())
-        for (auto* stream : streams())
+    if (parts.opener.takeFreshStart())
+        for (auto* stream : parts.directions.streams)
             if (stream != nullptr)
                 stream->startAfresh();
 
-    if (deviceLink.deviceConnected)
+    if (parts.link.deviceConnected)
         return true;
 
-    if (toDeviceStream != nullptr)
-        toDeviceStream->primed = false;
+    if (auto* toDevice = toDeviceStream())
+        toDevice->primed = false;
 
     return false;
-}
-
-bool BridgeEngine::bypassIsOn() const noexcept
-{
-    return bypassParam != nullptr && (int) bypassParam->load() != 0;
-}
-
-AutoMuteRule::Verdict BridgeEngine::judgeAutoMute()
-{
-    if (autoMuteParam == nullptr)
-        return AutoMuteRule::Verdict::doesNotApply;
-
-    return AutoMuteRule::judge (autoMuteParam->load(), getPlayHead());
-}
-
-void BridgeEngine::silenceForAutoMute (juce::AudioBuffer<float>& buffer) noexcept
-{
-    buffer.clear();
-    autoMuted = true;
-
-    for (auto* stream : streams())
-        if (stream != nullptr)
-            stream->primed = false;
 }
 
 //==============================================================================
@@ -242,7 +203,14 @@ void BridgeEngine::audioDeviceIOCallbackWithContext (const float* const* inputCh
 
     const auto ratio = hostToDeviceRatio.load();
 
-    for (auto* stream : streams())
+    // The direction towards the device first: a duplex cycle fills the device's output before
+    // it takes the device's input.
+    for (auto* stream : parts.directions.streams)
         if (stream != nullptr)
             stream->deviceCycle (inputChannelData, numInputChannels, outputChannelData, numOutputChannels, numSamples, ratio);
+}
+
+void BridgeEngine::audioDeviceError (const juce::String& errorMessage)
+{
+    parts.link.handleDeviceError (errorMessage);
 }

@@ -1,98 +1,70 @@
 #pragma once
 
-#include "AutoMuteRule.h"
-#include "BallisticFollower.h"
-#include "BridgeProcessor.h"
+#include "BlockSteps.h"
 #include "CallbackTimer.h"
-#include "DeviceStream.h"
-#include "ProcessorStatus.h"
-#include "TrimSmoother.h"
+#include "DeviceLink.h"
+#include "DeviceOpener.h"
+#include "PluginSettings.h"
+#include "WorkingInstanceRule.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
 
 #include <array>
 #include <atomic>
 #include <mutex>
 
 // How audio flows in every plug-in of the suite, by its settings: the preparation, the host's
-// rate, the reset, the device's cycles and the first steps of a block. The device itself is
-// opened, tried again and given its block size by the opener, never on the audio thread. Each plug-in brings its directions
-// (ToDeviceStream, FromDeviceStream), its trims and level followers, and the steps of its blocks.
-class BridgeEngine : public BridgeProcessor
+// rate, the reset, the first steps of a block, the device's cycles (it is the callback of the
+// link's device) and the takeover from an instance that went. The device itself is opened, tried
+// again and given its block size by the opener, never on the audio thread. The plug-in hands
+// it its directions.
+class BridgeEngine final : public juce::AudioIODeviceCallback
 {
 public:
-    // A trim of the plug-in: the parameter that sets it, and its smoother.
-    struct Trim
-    {
-        const char* parameterId = nullptr;
-        TrimSmoother* smoothed = nullptr;
-    };
-
-    // What the engine prepares of its plug-in beside its streams (members of the derived
-    // processor, only used once it is prepared), and the levels its editor shows; unused ones
-    // are nullptr.
+    // The processor's parts the engine drives; each outlives the engine.
     struct Parts
     {
-        std::array<Trim, 2> trims;
-        std::array<BallisticFollower*, 2> levelFollowers {};
-        std::array<const std::atomic<double>*, 2> levelsDb {};
+        const juce::AudioProcessor& host; // its rate, block size and play head
+        DeviceLink& link;
+        DeviceOpener& opener;
+        WorkingInstanceRule::Place& place;
+        DirectionParts directions;
     };
 
-    BridgeEngine (const PluginSettings& settings, WorkingInstanceRule& workingInstances,
-                  juce::AudioProcessorValueTreeState::ParameterLayout layout, Parts parts);
+    // The last step of the processor's construction: from here on an instance that waits may
+    // take over.
+    BridgeEngine (const PluginSettings& settings, Parts parts);
 
-    using BridgeProcessor::processBlock;
-    using BridgeProcessor::processBlockBypassed;
+    // Before anything the device callback uses is released: no takeover starts any more, the
+    // opener's ticks stop, the device closes, the instance leaves the line (the next one may
+    // take over), and the flusher starts when the device was ever open.
+    ~BridgeEngine() override;
 
     // An instance that waits for another to go remembers what the host prepared it for, and
     // prepares for it when its turn comes.
-    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
-    void reset() override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final;
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock);
+    void reset();
+    void processBlock (juce::AudioBuffer<float>& buffer);
+    void processBlockBypassed() noexcept;
 
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
                                            float* const* outputChannelData, int numOutputChannels, int numSamples,
                                            const juce::AudioIODeviceCallbackContext& context) override;
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+    void audioDeviceError (const juce::String& errorMessage) override;
 
-    bool toDevicePrimed() const noexcept { return isPrimed (toDeviceStream); }
-    bool fromDevicePrimed() const noexcept { return isPrimed (fromDeviceStream); }
+    bool toDevicePrimed() const noexcept { return isPrimed (toDeviceStream()); }
+    bool fromDevicePrimed() const noexcept { return isPrimed (fromDeviceStream()); }
 
     // The drift loops of the directions carried, nullptr for the others; read on the side
     // that runs each, or once it stopped.
-    const DriftCorrection* toDeviceDrift() const noexcept { return driftOf (toDeviceStream); }
-    const DriftCorrection* fromDeviceDrift() const noexcept { return driftOf (fromDeviceStream); }
+    const DriftCorrection* toDeviceDrift() const noexcept { return driftOf (toDeviceStream()); }
+    const DriftCorrection* fromDeviceDrift() const noexcept { return driftOf (fromDeviceStream()); }
 
-    std::atomic<float>* const autoMuteParam; // plug-ins with an auto-mute toggle, else nullptr
-    std::atomic<float>* const bypassParam;   // plug-ins with a bypass toggle, else nullptr
-
-    std::atomic<bool> autoMuted { false };
-
-    // All the editor reads of the processor.
-    const ProcessorStatus& status() const noexcept { return statusView; }
-
-protected:
-    // The plug-in's own steps of a block, once its first steps found the device open and the
-    // host's rate and trims taken: denormals are flushed meanwhile.
-    virtual void carryBlock (juce::AudioBuffer<float>& buffer) = 0;
-
-    // The directions the plug-in carries, from its constructor on, once they exist; a
-    // direction it does not carry is nullptr. The last step of the plug-in's construction: from
-    // here on an instance that waits may take over.
-    void driveStreams (DeviceStream* toDevice, DeviceStream* fromDevice);
-
-    // First step of every processor's destructor: no takeover starts any more, then the
-    // processor's own tearing down.
-    void tearDown();
-
-    bool bypassIsOn() const noexcept;
-    AutoMuteRule::Verdict judgeAutoMute();
-
-    // Auto-mute applies before anything is sent: a silent block, and every direction primes
-    // again once it is off.
-    void silenceForAutoMute (juce::AudioBuffer<float>& buffer) noexcept;
-
-    std::atomic<double> hostToDeviceRatio { 1.0 }; // read by the device side
-    std::atomic<double> deviceToHostRatio { 1.0 };
+    // This instance does the work: set at construction when no other instance of the plug-in
+    // did, or once it took over from one that went. Never cleared.
+    std::atomic<bool> onlyInstance { false };
 
 private:
     static bool isPrimed (const DeviceStream* stream) noexcept { return stream != nullptr && stream->primed; }
@@ -100,6 +72,9 @@ private:
     {
         return stream != nullptr ? &stream->driftCorrection() : nullptr;
     }
+
+    DeviceStream* toDeviceStream() const noexcept { return parts.directions.streams[0]; }
+    DeviceStream* fromDeviceStream() const noexcept { return parts.directions.streams[1]; }
 
     void setHostRate (double sampleRate) noexcept;
 
@@ -124,23 +99,20 @@ private:
     // towards the device then delivers nothing until it primes again.
     bool takeHostRateAndDevice() noexcept;
 
-    // The direction towards the device first: a duplex cycle fills the device's output before
-    // it takes the device's input.
-    std::array<DeviceStream*, 2> streams() const noexcept { return { toDeviceStream, fromDeviceStream }; }
-
-    const PluginSettings::IncompatibleBlocks incompatibleBlocks;
     const Parts parts;
-    std::array<std::atomic<float>*, 2> trimParameters {};
-    DeviceStream* toDeviceStream = nullptr;
-    DeviceStream* fromDeviceStream = nullptr;
+    const PluginSettings::IncompatibleBlocks incompatibleBlocks;
+    const juce::String name;
+    const juce::String flusherFolder;
+    const juce::String flusherProgram; // empty for none
 
+    std::atomic<double> hostToDeviceRatio { 1.0 }; // read by the device side
+    std::atomic<double> deviceToHostRatio { 1.0 };
     double hostSampleRate = VirtualDeviceFormat::sampleRate;
 
     // Preparation and takeover come from different threads; neither runs on the audio thread.
     std::mutex preparationLock;
     double preparedSampleRate = 0.0; // 0 until the host prepared this instance
     int preparedBlockSize = 0;
-    const ProcessorStatus statusView;
 
     static constexpr int turnLookMilliseconds = 100;
     CallbackTimer turnLook { [this] { lookForTurn(); } };

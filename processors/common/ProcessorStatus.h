@@ -1,8 +1,9 @@
 #pragma once
 
 #include "DeviceLink.h"
+#include "MeasuredLevels.h"
+#include "PluginToggle.h"
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 
@@ -12,21 +13,20 @@
 class ProcessorStatus
 {
 public:
-    // Where each fact lives in the processor; autoMuted is null where the toggle is a bypass.
+    // The parts of the processor that hold each fact.
     struct Sources
     {
         const DeviceLink& link;
         const std::atomic<bool>& working;
-        std::array<const std::atomic<double>*, 2> levelsDb;
-        const std::atomic<float>& toggle;
-        const std::atomic<bool>* autoMuted;
+        const MeasuredLevels& levels;
+        const PluginToggle& toggle;
     };
 
     explicit ProcessorStatus (Sources sourcesToRead) : sources (sourcesToRead) {}
 
     // The processor's two levels: the two channels carried, or what goes to and what comes from
     // the device.
-    double levelDb (size_t index) const noexcept { return sources.levelsDb[index]->load (std::memory_order_relaxed); }
+    double levelDb (size_t index) const noexcept { return sources.levels.db[index].load (std::memory_order_relaxed); }
 
     bool deviceConnected() const noexcept { return sources.link.deviceConnected.load (std::memory_order_relaxed); }
     juce::String deviceText() const { return sources.link.statusMessage.get(); }
@@ -34,12 +34,12 @@ public:
     bool anotherInstanceWorks() const noexcept { return ! sources.working.load (std::memory_order_relaxed); }
 
     // The toggle's parameter value as the logo rule reads it: truncated to an integer.
-    bool toggleOn() const noexcept { return (int) sources.toggle.load (std::memory_order_relaxed) != 0; }
+    bool toggleOn() const noexcept { return (int) sources.toggle.value().load (std::memory_order_relaxed) != 0; }
 
     // Bypassed, or auto-muted while auto-mute is on.
     bool silenced() const noexcept
     {
-        return toggleOn() && (sources.autoMuted == nullptr || sources.autoMuted->load (std::memory_order_relaxed));
+        return toggleOn() && (! sources.toggle.isAutoMute() || sources.toggle.autoMuted.load (std::memory_order_relaxed));
     }
 
 private:

@@ -11,12 +11,7 @@ WorkingInstanceRule workingInstances { thisPlugin.code };
 static_assert (thisPlugin.sendsToDevice() != thisPlugin.takesFromDevice(), "a link carries audio one way");
 } // namespace
 
-BrindlemoorLinkAudioProcessor::BrindlemoorLinkAudioProcessor() : LinkDirectionProcessor (thisPlugin, workingInstances) {}
-
-BrindlemoorLinkAudioProcessor::~BrindlemoorLinkAudioProcessor()
-{
-    tearDown();
-}
+BrindlemoorLinkAudioProcessor::BrindlemoorLinkAudioProcessor() : BridgeAudioProcessor (thisPlugin, workingInstances) {}
 
 juce::AudioProcessorEditor* BrindlemoorLinkAudioProcessor::createEditor()
 {

@@ -12,12 +12,7 @@ static_assert (thisPlugin.sendsToDevice() && ! thisPlugin.takesFromDevice() && t
                "the send carries two channels to its device");
 } // namespace
 
-BrindlemoorSendAudioProcessor::BrindlemoorSendAudioProcessor() : ToDeviceProcessor (thisPlugin, workingInstances) {}
-
-BrindlemoorSendAudioProcessor::~BrindlemoorSendAudioProcessor()
-{
-    tearDown();
-}
+BrindlemoorSendAudioProcessor::BrindlemoorSendAudioProcessor() : BridgeAudioProcessor (thisPlugin, workingInstances) {}
 
 juce::AudioProcessorEditor* BrindlemoorSendAudioProcessor::createEditor()
 {

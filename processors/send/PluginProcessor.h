@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ToDeviceProcessor.h"
+#include "BridgeAudioProcessor.h"
+#include "SingleDirection.h"
 
 // The stereo send: the host's audio, trimmed, goes to "To BM" and passes on unchanged.
 // While bypass is on nothing is sent and the meters show the untrimmed input.
-class BrindlemoorSendAudioProcessor : public ToDeviceProcessor<2>
+class BrindlemoorSendAudioProcessor final : public BridgeAudioProcessor<SingleDirection<ToDeviceStream<2>>>
 {
 public:
     BrindlemoorSendAudioProcessor();
-    ~BrindlemoorSendAudioProcessor() override;
 
     juce::AudioProcessorEditor* createEditor() override;
 

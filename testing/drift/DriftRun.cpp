@@ -6,8 +6,8 @@
 #include "DriftCorrection.h"
 #include "TonePurity.h"
 
-#include "BridgeEngine.h"
 #include "ThisPlugin.h"
+#include "ThisPluginProcessor.h"
 #include "VirtualDeviceFormat.h"
 #include "VirtualDeviceType.h"
 #include "VirtualDevices.h"
@@ -273,7 +273,7 @@ DriftResult runDrift (const DriftSettings& settings)
     if (companion.openError.isNotEmpty())
         return { {}, {}, 0, companion.openError };
 
-    std::unique_ptr<BridgeEngine> processor (dynamic_cast<BridgeEngine*> (createPluginFilter()));
+    std::unique_ptr<ThisPluginProcessor> processor (dynamic_cast<ThisPluginProcessor*> (createPluginFilter()));
     processor->setRateAndBufferSizeDetails (settings.hostRate, settings.blockSize);
     processor->prepareToPlay (settings.hostRate, settings.blockSize);
 
@@ -289,8 +289,8 @@ DriftResult runDrift (const DriftSettings& settings)
     // each ring still against that.
     const auto drift = settings.ppm * 1.0e-6;
     const auto deviceFramesPerBlock = settings.blockSize * deviceRate / settings.hostRate * (1.0 + drift);
-    LoopWatch toDeviceWatch (processor->toDeviceDrift(), 1.0 / (1.0 + drift) - 1.0);
-    LoopWatch fromDeviceWatch (processor->fromDeviceDrift(), drift);
+    LoopWatch toDeviceWatch (processor->engine.toDeviceDrift(), 1.0 / (1.0 + drift) - 1.0);
+    LoopWatch fromDeviceWatch (processor->engine.fromDeviceDrift(), drift);
 
     const auto blocks = (int64_t) (settings.hostSeconds * settings.hostRate / settings.blockSize);
     const auto toneFromBlock = blocks - (int64_t) (settings.toneSeconds * settings.hostRate / settings.blockSize);
@@ -316,7 +316,7 @@ DriftResult runDrift (const DriftSettings& settings)
         hostTime.advance (hostSamples, settings.hostRate);
         hostOutput.add (block.getReadPointer (0), settings.blockSize);
 
-        const bool primed = processor->fromDevicePrimed();
+        const bool primed = processor->engine.fromDevicePrimed();
         if (wasPrimed && ! primed)
             ++receiveRestarts;
         wasPrimed = primed;

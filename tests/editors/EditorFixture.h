@@ -82,7 +82,7 @@ protected:
     {
         processor->deviceLink.statusMessage.set (p.statusText);
         processor->deviceLink.bufferSizeIncompatible = p.bufferSizeIncompatible;
-        processor->onlyInstance = p.onlyInstance;
+        processor->engine.onlyInstance = p.onlyInstance;
         editor->timerCallback();
     }
 

@@ -8,8 +8,6 @@
 
 #include BM_TEST_EDITOR_HEADER
 
-#include <SingleDirectionProcessor.h>
-
 #include <BinaryData.h>
 #include <EmbeddedFont.h>
 
@@ -19,7 +17,6 @@
 #include <map>
 #include <stdexcept>
 #include <thread>
-#include <type_traits>
 
 namespace
 {
@@ -125,31 +122,15 @@ const ExpectedWindow& expectedWindow()
 template <typename P>
 void reportLevels (P& p, double first, double second)
 {
-    if constexpr (std::is_base_of_v<SingleDirectionProcessor, P>)
-    {
-        p.firstLevelDb = first;
-        p.secondLevelDb = second;
-    }
-    else
-    {
-        p.toDeviceLevelDb = first;
-        p.fromDeviceLevelDb = second;
-    }
+    p.directions.levels.db[0] = first;
+    p.directions.levels.db[1] = second;
 }
 
 // The smoother behind the trim knob of that index.
 template <typename P>
 TrimSmoother& trimSmoother (P& p, size_t index)
 {
-    if constexpr (std::is_base_of_v<SingleDirectionProcessor, P>)
-    {
-        juce::ignoreUnused (index);
-        return p.trimSmoothed;
-    }
-    else
-    {
-        return index == 0 ? p.inTrimSmoothed : p.outTrimSmoothed;
-    }
+    return p.directions.parts().trims[index]->smoothed;
 }
 
 class PluginEditor : public EditorFixture<Processor, Editor>
@@ -168,7 +149,7 @@ protected:
     void silence (bool shouldBeSilent)
     {
         setParameter (window.toggleId, shouldBeSilent ? 1.0f : 0.0f);
-        processor->autoMuted = shouldBeSilent;
+        processor->toggle.autoMuted = shouldBeSilent;
     }
 
     juce::String snapshotName (const juce::String& state) const { return juce::String (window.snapshotPrefix) + "_" + state; }
@@ -397,7 +378,7 @@ TEST_P (Logo, IsGreyOnlyWhileBypassedOrAutoMuted)
     const auto& p = GetParam();
     const auto lit = p.toggleParameter < 0.5f || (! window.toggleIsBypass && ! p.autoMuted);
     setParameter (window.toggleId, p.toggleParameter);
-    processor->autoMuted = p.autoMuted;
+    processor->toggle.autoMuted = p.autoMuted;
     editor->timerCallback();
 
     const auto picture = render();
@@ -554,7 +535,7 @@ INSTANTIATE_TEST_SUITE_P (States, Panels, testing::ValuesIn (panelCases), CaseNa
 TEST_F (PluginEditor, StatusPanelHidesOnceTheTextIsGone)
 {
     processor->deviceLink.statusMessage.set ("Device failed");
-    processor->onlyInstance = false;
+    processor->engine.onlyInstance = false;
     editor->timerCallback();
     ASSERT_TRUE (controls.statusPanel->isVisible());
 
@@ -567,7 +548,7 @@ TEST_F (PluginEditor, StatusPanelHidesOnceTheTextIsGone)
 TEST_F (PluginEditor, ASecondInstanceShowsTheAnotherInstancePanelWithItsNameAndTheArticle)
 {
     auto second = createPluginInstance<Processor>();
-    ASSERT_FALSE (second->onlyInstance);
+    ASSERT_FALSE (second->engine.onlyInstance);
     const auto secondEditor = createEditorFor (*second);
     const EditorControls secondControls { *secondEditor };
     secondEditor->stopTimer();
@@ -639,7 +620,7 @@ protected:
         for (const auto& [name, instance] : instances)
         {
             const auto panel = instance->controls.instancePanel->isVisible();
-            if (panel == instance->processor->onlyInstance.load())
+            if (panel == instance->processor->engine.onlyInstance.load())
                 return "?";
             if (! panel)
                 working += name;

@@ -2,9 +2,9 @@
 // change only when the bytes are a saved block of this plug-in, and every value stays finite
 // and in its range.
 
-#include "BridgeProcessor.h"
 #include "SavedState.h"
 #include "ThisPlugin.h"
+#include "ThisPluginProcessor.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -13,13 +13,13 @@ namespace
 {
 // Never destroyed: a closing processor starts its device flusher, which a fuzzing run has no
 // use for.
-BridgeProcessor& processor()
+ThisPluginProcessor& processor()
 {
-    static auto* const instance = dynamic_cast<BridgeProcessor*> (createPluginFilter());
+    static auto* const instance = dynamic_cast<ThisPluginProcessor*> (createPluginFilter());
     return *instance;
 }
 
-juce::MemoryBlock save (BridgeProcessor& p)
+juce::MemoryBlock save (ThisPluginProcessor& p)
 {
     juce::MemoryBlock block;
     p.getStateInformation (block);

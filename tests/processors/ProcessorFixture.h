@@ -4,7 +4,6 @@
 #include "Noise.h"
 #include "PluginInstance.h"
 #include "ShellCommandLog.h"
-#include "SingleDirectionProcessor.h"
 #include "ThisPlugin.h"
 #include "ThisPluginProcessor.h"
 
@@ -17,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 // The plug-in this test program is built for, by its row of the plug-in table: one program
@@ -41,29 +39,24 @@ inline const juce::StringArray pluginDevices =
 template <typename Processor>
 std::vector<const std::atomic<double>*> levelsOf (Processor& p)
 {
-    if constexpr (std::is_base_of_v<SingleDirectionProcessor, Processor>)
-        return { &p.firstLevelDb, &p.secondLevelDb };
-    else
-        return { &p.toDeviceLevelDb, &p.fromDeviceLevelDb };
+    return { &p.directions.levels.db[0], &p.directions.levels.db[1] };
 }
 
 template <typename Processor>
 std::vector<TrimSmoother*> trimsOf (Processor& p)
 {
-    if constexpr (std::is_base_of_v<SingleDirectionProcessor, Processor>)
-        return { &p.trimSmoothed };
-    else
-        return { &p.inTrimSmoothed, &p.outTrimSmoothed };
+    std::vector<TrimSmoother*> smoothers;
+    for (auto* trim : p.directions.parts().trims)
+        if (trim != nullptr)
+            smoothers.push_back (&trim->smoothed);
+    return smoothers;
 }
 
 // The one stream of a plug-in that carries audio one way, whose rings tests reach into.
 template <typename Processor>
 auto& streamOf (Processor& p)
 {
-    if constexpr (sendsToDevice)
-        return p.toDevice;
-    else
-        return p.fromDevice;
+    return p.directions.stream;
 }
 
 using Signal = std::function<float (int channel, juce::int64 index)>;
@@ -215,10 +208,11 @@ protected:
     // Every direction the plug-in carries may deliver.
     bool everyDirectionPrimed() const
     {
-        return (! sendsToDevice || processor->toDevicePrimed()) && (! takesFromDevice || processor->fromDevicePrimed());
+        return (! sendsToDevice || processor->engine.toDevicePrimed())
+               && (! takesFromDevice || processor->engine.fromDevicePrimed());
     }
 
-    bool anyDirectionPrimed() const { return processor->toDevicePrimed() || processor->fromDevicePrimed(); }
+    bool anyDirectionPrimed() const { return processor->engine.toDevicePrimed() || processor->engine.fromDevicePrimed(); }
 
     std::vector<double> levels() const
     {
@@ -340,8 +334,8 @@ protected:
             }
         deviceSamples += numFrames;
 
-        processor->audioDeviceIOCallbackWithContext (inputs.getArrayOfReadPointers(), deviceChannels,
-                                                     outputs.getArrayOfWritePointers(), deviceChannels, numFrames, {});
+        processor->engine.audioDeviceIOCallbackWithContext (inputs.getArrayOfReadPointers(), deviceChannels,
+                                                            outputs.getArrayOfWritePointers(), deviceChannels, numFrames, {});
         for (auto c = 0; c < deviceChannels; ++c)
             deviceOutput[(size_t) c].insert (deviceOutput[(size_t) c].end(), outputs.getReadPointer (c),
                                              outputs.getReadPointer (c) + numFrames);
@@ -384,7 +378,7 @@ protected:
     void expectSecondInstanceStandsAside()
     {
         auto second = createProcessor();
-        EXPECT_FALSE (second->onlyInstance);
+        EXPECT_FALSE (second->engine.onlyInstance);
         prepareLikeAHost (*second, 48000.0, 512);
         EXPECT_EQ (second->deviceLink.statusMessage.get(),
                    "Only one instance of the " + juce::String (thisPlugin.name)

@@ -1,7 +1,7 @@
 // Parameters, saved state, programs and bus layouts, checked through the processor that
 // the plug-in under test creates for its host.
 
-#include "BridgeProcessor.h"
+#include "ThisPluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ class ParametersAndState : public ::testing::Test
 protected:
     void SetUp() override
     {
-        processor.reset (dynamic_cast<BridgeProcessor*> (createPluginFilter()));
+        processor.reset (dynamic_cast<ThisPluginProcessor*> (createPluginFilter()));
         ASSERT_NE (processor, nullptr);
 
         for (auto& plugin : suite)
@@ -106,7 +106,7 @@ protected:
         return values;
     }
 
-    std::unique_ptr<BridgeProcessor> processor;
+    std::unique_ptr<ThisPluginProcessor> processor;
     const ExpectedPlugin* expected = nullptr;
 };
 

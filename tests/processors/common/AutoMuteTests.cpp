@@ -20,7 +20,7 @@ TEST_F (ProcessorFixture, AutoMuteFollowsTheTransport)
         deviceSignal = [] (int c, juce::int64 i) { return 0.5f + 0.1f * noise (c, i); };
         prepare (48000.0, 512);
         runUntilPrimed (512);
-        ASSERT_FALSE (processor->autoMuted);
+        ASSERT_FALSE (processor->toggle.autoMuted);
 
         setTransport (row);
 
@@ -30,7 +30,7 @@ TEST_F (ProcessorFixture, AutoMuteFollowsTheTransport)
             const auto first = hostSamples;
             const auto out = processBlockOnly (512);
             ASSERT_EQ (isSilent (out), row.muted) << b;
-            ASSERT_EQ (processor->autoMuted.load(), row.muted) << b;
+            ASSERT_EQ (processor->toggle.autoMuted.load(), row.muted) << b;
 
             if constexpr (sendsToDevice)
             {
@@ -54,7 +54,7 @@ TEST_F (ProcessorFixture, AutoMuteFollowsTheTransport)
             }
             else
             {
-                ASSERT_TRUE (processor->fromDevicePrimed()) << "the receive goes on under the mute";
+                ASSERT_TRUE (processor->engine.fromDevicePrimed()) << "the receive goes on under the mute";
                 if (row.muted)
                     ASSERT_NEAR (firstLevel(), levelBefore + releasePerBlockDb, 1e-3) << "falls, block " << b;
                 else
@@ -76,14 +76,14 @@ TEST_F (ProcessorFixture, HostThatTellsNothingOfItsTransport)
 
     playHead.playing = true;
     ASSERT_TRUE (isSilent (processBlock (512)));
-    ASSERT_TRUE (processor->autoMuted);
+    ASSERT_TRUE (processor->toggle.autoMuted);
 
     playHead.hasPosition = false;
     const auto out = processBlock (512);
     EXPECT_FALSE (isSilent (out)) << "without a transport state nothing is muted";
 
     if constexpr (sendsToDevice)
-        EXPECT_FALSE (processor->autoMuted);
+        EXPECT_FALSE (processor->toggle.autoMuted);
     else
-        EXPECT_TRUE (processor->autoMuted) << "the receive keeps what it last knew";
+        EXPECT_TRUE (processor->toggle.autoMuted) << "the receive keeps what it last knew";
 }

@@ -39,8 +39,8 @@ TEST_F (ProcessorFixture, BypassOnInTheMiddleOfAStream)
                 const auto first = hostSamples;
                 ASSERT_TRUE (holdsHostSignal (processBlock (512), first)) << b;
                 // The meters follow the untrimmed input.
-                ASSERT_NEAR (processor->firstLevelDb.load(), 20.0 * std::log10 (0.5), 0.05) << b;
-                ASSERT_NEAR (processor->secondLevelDb.load(), 20.0 * std::log10 (0.25), 0.05) << b;
+                ASSERT_NEAR (processor->directions.levels.db[0].load(), 20.0 * std::log10 (0.5), 0.05) << b;
+                ASSERT_NEAR (processor->directions.levels.db[1].load(), 20.0 * std::log10 (0.25), 0.05) << b;
                 ASSERT_FALSE (streamOf (*processor).primed);
             }
 
@@ -57,14 +57,14 @@ TEST_F (ProcessorFixture, BypassOnInTheMiddleOfAStream)
         }
         else
         {
-            auto levelBefore = processor->firstLevelDb.load();
+            auto levelBefore = processor->directions.levels.db[0].load();
             for (auto b = 0; b < bypassedBlocks; ++b)
             {
                 ASSERT_TRUE (isSilent (processBlock (512))) << b;
                 // The meters fall by the follower's release, block by block.
                 const auto expected = juce::jmax (-100.0, levelBefore + releasePerBlockDb);
-                ASSERT_NEAR (processor->firstLevelDb.load(), expected, 1e-3) << b;
-                levelBefore = processor->firstLevelDb.load();
+                ASSERT_NEAR (processor->directions.levels.db[0].load(), expected, 1e-3) << b;
+                levelBefore = processor->directions.levels.db[0].load();
                 ASSERT_TRUE (streamOf (*processor).primed);
             }
 

@@ -21,7 +21,7 @@ TEST_F (ProcessorFixture, HostHearsTheDeviceTrimmedOncePrimedAndSilenceBefore)
         const auto gain = BridgeLevels::dbToGain (row.trimDb);
         for (auto b = 0; b < 300; ++b)
         {
-            const auto wasPrimed = processor->fromDevicePrimed();
+            const auto wasPrimed = processor->engine.fromDevicePrimed();
             const auto out = processBlock (row.block);
 
             if (! wasPrimed)
@@ -58,12 +58,12 @@ TEST_F (ProcessorFixture, DeviceWritesNothingWhileTheHostIsNotRunning)
 
     for (auto call = 0; call < 20; ++call)
         deviceCall (512);
-    EXPECT_EQ (processor->fromDevice.rings[0].availableToRead(), 0u);
-    EXPECT_FALSE (processor->fromDevicePrimed());
+    EXPECT_EQ (processor->directions.stream.rings[0].availableToRead(), 0u);
+    EXPECT_FALSE (processor->engine.fromDevicePrimed());
 
     processBlock (512);
     deviceCall (512);
-    EXPECT_GE (processor->fromDevice.rings[0].availableToRead(), 512u) << "a running host lets the device write";
+    EXPECT_GE (processor->directions.stream.rings[0].availableToRead(), 512u) << "a running host lets the device write";
 
     for (const auto& channel : deviceOutput)
         for (auto sample : channel)

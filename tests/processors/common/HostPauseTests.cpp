@@ -8,10 +8,11 @@ namespace
 template <typename Processor>
 uint64_t fromDeviceRingFill (const Processor& p)
 {
-    if constexpr (std::is_base_of_v<SingleDirectionProcessor, Processor>)
-        return p.fromDevice.rings[0].availableToRead();
+    // Of the plug-ins that take from a device, the duplex talkback alone also sends to one.
+    if constexpr (sendsToDevice)
+        return p.directions.fromDevice.rings[0].availableToRead();
     else
-        return p.fromDeviceRing().availableToRead();
+        return p.directions.stream.rings[0].availableToRead();
 }
 } // namespace
 
@@ -24,7 +25,7 @@ TEST_F (ProcessorFixture, PauseOfMoreThan100MsStartsTheReceiveOver)
     CompanionDevices::pauseHost (150);
     const auto afterPause = processBlock (512);
     EXPECT_TRUE (isSilent (afterPause));
-    EXPECT_FALSE (processor->fromDevicePrimed());
+    EXPECT_FALSE (processor->engine.fromDevicePrimed());
     EXPECT_LE (fromDeviceRingFill (*processor), 512u) << "the rings were emptied";
 
     // An emptied ring must fill to its level again; a kept one would prime at once.

@@ -15,13 +15,13 @@
 TEST_F (ProcessorFixture, SecondInstanceLeavesAudioUntouchedAndNamesThePlugin)
 {
     prepare (48000.0, 512);
-    ASSERT_TRUE (processor->onlyInstance);
+    ASSERT_TRUE (processor->engine.onlyInstance);
     ASSERT_TRUE (processor->deviceLink.deviceConnected);
 
     expectSecondInstanceStandsAside();
 
     const auto third = createProcessor();
-    EXPECT_FALSE (third->onlyInstance) << "the first instance still counts";
+    EXPECT_FALSE (third->engine.onlyInstance) << "the first instance still counts";
 }
 
 // The waiting instance takes over at its next preparation when that comes before its timer's
@@ -30,30 +30,30 @@ TEST_F (ProcessorFixture, TheOldestWaitingInstanceTakesOverAtItsNextPreparation)
 {
     auto first = createProcessor();
     auto second = createProcessor();
-    EXPECT_TRUE (first->onlyInstance);
-    EXPECT_FALSE (second->onlyInstance);
+    EXPECT_TRUE (first->engine.onlyInstance);
+    EXPECT_FALSE (second->engine.onlyInstance);
     prepareLikeAHost (*second, 48000.0, 512);
     EXPECT_FALSE (second->deviceLink.deviceConnected);
 
     first.reset();
     auto third = createProcessor();
-    EXPECT_FALSE (third->onlyInstance) << "the waiting one goes first";
+    EXPECT_FALSE (third->engine.onlyInstance) << "the waiting one goes first";
     prepareLikeAHost (*third, 48000.0, 512);
-    EXPECT_FALSE (third->onlyInstance);
+    EXPECT_FALSE (third->engine.onlyInstance);
     EXPECT_FALSE (third->deviceLink.deviceConnected);
 
     prepareLikeAHost (*second, 48000.0, 512);
-    EXPECT_TRUE (second->onlyInstance);
+    EXPECT_TRUE (second->engine.onlyInstance);
     EXPECT_TRUE (second->deviceLink.deviceConnected) << second->deviceLink.statusMessage.get();
     EXPECT_TRUE (second->deviceLink.statusMessage.isEmpty());
 
     second.reset();
     prepareLikeAHost (*third, 48000.0, 512);
-    EXPECT_TRUE (third->onlyInstance);
+    EXPECT_TRUE (third->engine.onlyInstance);
     EXPECT_TRUE (third->deviceLink.deviceConnected) << third->deviceLink.statusMessage.get();
 
     third.reset();
-    EXPECT_TRUE (createProcessor()->onlyInstance) << "with all gone the next one works at once";
+    EXPECT_TRUE (createProcessor()->engine.onlyInstance) << "with all gone the next one works at once";
 }
 
 // A host may destroy its instances on a thread of its own while its message thread waits for
@@ -63,7 +63,7 @@ TEST_F (ProcessorFixture, DestructionOffTheMessageThreadNeverWaitsForIt)
 {
     prepare (48000.0, 512);
     auto waiting = createProcessor();
-    ASSERT_FALSE (waiting->onlyInstance);
+    ASSERT_FALSE (waiting->engine.onlyInstance);
     ASSERT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
 
     auto destruction = std::async (std::launch::async, [&] {

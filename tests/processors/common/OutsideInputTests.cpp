@@ -72,7 +72,7 @@ TEST_F (ProcessorFixture, SamplesFromTheDeviceReachTheHostFiniteAndBounded)
         Judged heard;
         judgeHostOutput ([this] { return processBlock (512); }, heard, 200);
 
-        ASSERT_TRUE (processor->fromDevicePrimed());
+        ASSERT_TRUE (processor->engine.fromDevicePrimed());
         EXPECT_EQ (heard.nonFinite, 0) << "non-finite samples in the host's buffer";
         EXPECT_LE (heard.peak, sampleBound);
         EXPECT_GT (heard.peak, 0.0f) << "the plain audio between is heard";
@@ -98,7 +98,7 @@ TEST_F (ProcessorFixture, CorruptedDeviceSegmentKeepsTheHostsBufferFiniteAndBoun
     Judged heard;
     judgeHostOutput ([this] { return processBlock (512); }, heard, 200);
 
-    ASSERT_TRUE (processor->fromDevicePrimed());
+    ASSERT_TRUE (processor->engine.fromDevicePrimed());
     EXPECT_EQ (heard.nonFinite, 0) << "non-finite samples in the host's buffer";
     EXPECT_LE (heard.peak, sampleBound) << juce::Decibels::gainToDecibels (heard.peak) << " dBFS";
     for (const auto level : levels())
@@ -116,7 +116,7 @@ TEST_F (ProcessorFixture, SamplesFromTheHostReachTheDeviceFiniteAndBounded)
         hostSignal = [] (int, juce::int64 i) { return hostileSample (i); };
         prepare (rate, 512);
         processBlocks (200, 512);
-        ASSERT_TRUE (processor->toDevicePrimed());
+        ASSERT_TRUE (processor->engine.toDevicePrimed());
 
         Judged sent;
         for (const auto& channel : deviceOutput)

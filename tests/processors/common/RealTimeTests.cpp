@@ -154,7 +154,7 @@ TEST (ProcessorTwoThread, HostAndDeviceThreadsRunSideBySideStress)
             auto levels = 0.0;
             for (const auto* level : levelsOf (*processor))
                 levels += level->load();
-            const auto flags = processor->deviceLink.deviceConnected.load() + processor->autoMuted.load()
+            const auto flags = processor->deviceLink.deviceConnected.load() + processor->toggle.autoMuted.load()
                                + processor->deviceLink.bufferSizeIncompatible.load();
             juce::ignoreUnused (text, levels, flags);
             for (auto* trim : trimsOf (*processor))

@@ -22,7 +22,7 @@ TEST_F (ProcessorFixture, BlockComesBackExactlyAndTheDeviceGetsItTrimmed)
             const auto first = hostSamples;
             ASSERT_TRUE (holdsHostSignal (processBlock (row.block), first)) << "block " << b;
         }
-        ASSERT_TRUE (processor->toDevicePrimed());
+        ASSERT_TRUE (processor->engine.toDevicePrimed());
 
         // Silence until primed, then the trimmed input.
         const auto gain = BridgeLevels::dbToGain (row.trimDb);
@@ -61,12 +61,12 @@ TEST_F (ProcessorFixture, DeviceIsSilentAndTakesNothingUntilPrimed)
     for (auto b = 0; b < 12; ++b)
     {
         processBlock (512);
-        ASSERT_FALSE (processor->toDevicePrimed()) << b;
-        EXPECT_EQ (processor->toDevice.rings[0].availableToRead(), (uint64_t) (512 * (b + 1))) << "nothing taken";
+        ASSERT_FALSE (processor->engine.toDevicePrimed()) << b;
+        EXPECT_EQ (processor->directions.stream.rings[0].availableToRead(), (uint64_t) (512 * (b + 1))) << "nothing taken";
     }
 
     processBlockOnly (512); // finds 2048 free: primed
-    EXPECT_TRUE (processor->toDevicePrimed());
+    EXPECT_TRUE (processor->engine.toDevicePrimed());
     for (const auto& channel : deviceOutput)
         for (auto sample : channel)
             ASSERT_EQ (sample, 0.0f);
@@ -78,15 +78,15 @@ TEST_F (ProcessorFixture, ResetEmptiesTheRingsAtTheDevicesNextCall)
     runUntilPrimed (512);
 
     processor->reset();
-    EXPECT_FALSE (processor->toDevicePrimed());
+    EXPECT_FALSE (processor->engine.toDevicePrimed());
     deviceCall (512);
-    EXPECT_EQ (processor->toDevice.rings[0].availableToRead(), 0u);
+    EXPECT_EQ (processor->directions.stream.rings[0].availableToRead(), 0u);
 
     // Primed again only once the emptied ring filled to its level again.
     for (auto b = 0; b < 11; ++b)
     {
         processBlockOnly (512);
-        ASSERT_FALSE (processor->toDevicePrimed()) << b;
+        ASSERT_FALSE (processor->engine.toDevicePrimed()) << b;
     }
 }
 

@@ -85,7 +85,7 @@ TEST_F (ProcessorFixture, InputTrimOfMinus30DecibelsSendsAThirtiethOfFullScale)
     const auto& sent = companion->recorded;
     for (auto i = sent.size() - 4096; i < sent.size(); ++i)
         ASSERT_NEAR (sent[i], 0.0316228f, 2e-6f) << i;
-    EXPECT_NEAR (processor->toDeviceLevelDb.load(), -30.0, 1e-3);
+    EXPECT_NEAR (processor->directions.levels.db[TalkbackDirections::toDeviceLevel].load(), -30.0, 1e-3);
 }
 
 TEST_F (ProcessorFixture, TrimFromTheEditorRampsOverTenMillisecondsFromTheNextBlock)
@@ -105,7 +105,7 @@ TEST_F (ProcessorFixture, TrimFromTheEditorRampsOverTenMillisecondsFromTheNextBl
         const auto steady = processBlock (row.block);
         ASSERT_NEAR (steady.getSample (0, row.block - 1), 0.5f, 1e-6f);
 
-        processor->outTrimSmoothed.requestTarget (-30.0f);
+        processor->directions.outTrim.smoothed.requestTarget (-30.0f);
         const auto out = processBlock (row.block);
 
         for (auto i = 0; i < row.rampSamples; ++i)
@@ -136,13 +136,15 @@ TEST_F (ProcessorFixture, SilentInputLetsTheSentLevelFallBlockByBlockToTheFloor)
         prepare (row.rate, 512);
 
         processBlock (512);
-        EXPECT_EQ (processor->toDeviceLevelDb.load(), 0.0) << "a full-scale peak reads 0 dB at once";
+        EXPECT_EQ (processor->directions.levels.db[TalkbackDirections::toDeviceLevel].load(), 0.0)
+            << "a full-scale peak reads 0 dB at once";
 
         for (auto block = 1; block <= row.blocksToFloor; ++block)
         {
             processBlock (512);
             const auto expected = block < row.blocksToFloor ? 20.0 * block * std::log10 ((double) row.coefficient) : -100.0;
-            ASSERT_NEAR (processor->toDeviceLevelDb.load(), expected, 1e-3) << "block " << block;
+            ASSERT_NEAR (processor->directions.levels.db[TalkbackDirections::toDeviceLevel].load(), expected, 1e-3)
+                << "block " << block;
         }
 
         startOver();
@@ -159,8 +161,8 @@ TEST_F (ProcessorFixture, ResetEmptiesBothRingsAndPrimesAgain)
     const auto recordedBefore = companion->recorded.size();
 
     processor->reset();
-    EXPECT_FALSE (processor->fromDevicePrimed());
-    EXPECT_FALSE (processor->toDevicePrimed());
+    EXPECT_FALSE (processor->engine.fromDevicePrimed());
+    EXPECT_FALSE (processor->engine.toDevicePrimed());
 
     const auto heard = processBlocks (40, 512);
     EXPECT_GE (firstNonZero (heard), (size_t) StreamRules::primedSamples) << "the receive ring filled again from empty";
