@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the suite from scratch (or incrementally) and runs every test:
-#   1. the unit, processor, editor and hosting suites (RelWithDebInfo), the real-time runs alone;
+#   1. the unit, processor, editor and hosting suites (RelWithDebInfo), then the real-time runs with
+#      nothing else beside them;
 #   2. the same suites but the real-time runs, the host torture included, under AddressSanitizer +
 #      UndefinedBehaviorSanitizer (clang), and the saved-state fuzzer of that tree for a bounded time;
 #   3. the two-thread stresses again under ThreadSanitizer (that tree builds only their programs).
@@ -90,6 +91,59 @@ run_tests() {
     ctest --test-dir "build/$preset" --output-on-failure --timeout 900 -j "$jobs" "$@"
 }
 
+# The runs that measure timing (label realtime) each run alone on a machine of two cores. A
+# machine with more runs a few at a time, nothing else beside them: groups of such runs side by
+# side, each group one after another, the longest runs (by ctest's last timings) spread first.
+# PipeWire's runs share one runtime folder and Ardour's one configuration, so each of those kinds
+# keeps to one group.
+realtime_tests() {
+    local preset=$1 groups=$((jobs / 5)) costs="build/$1/Testing/Temporary/CTestCostData.txt"
+    ((groups < 1)) && groups=1
+    local -a members=() load=() order=()
+    local -A cost=() kind_group=()
+    local g line seconds number name kind best
+    # Its lines: the test's name (a parameter's text may follow after spaces), runs, seconds.
+    [[ -f $costs ]] && while read -r line; do
+        name=${line%% *} seconds=${line##* }
+        awk -v a="$seconds" -v b="${cost[$name]:-0}" 'BEGIN { exit !(a > b) }' && cost[$name]=$seconds
+    done < <(grep -v '^---' "$costs")
+    for ((g = 0; g < groups; g++)); do members[g]="" load[g]=0; done
+
+    while read -r number name; do
+        order+=("$(printf '%012.3f %s %s' "${cost[$name]:-1}" "$number" "$name")")
+    done < <(ctest --test-dir "build/$preset" -N -L realtime -LE slow | sed -n 's/^ *Test *#\([0-9]*\): \([^ ]*\).*$/\1 \2/p')
+
+    while read -r seconds number name; do
+        kind=""
+        [[ $name == PipeWire.* ]] && kind=pipewire
+        [[ $name == *InArdour* ]] && kind=ardour
+        if [[ -n $kind && -n ${kind_group[$kind]:-} ]]; then
+            best=${kind_group[$kind]}
+        else
+            best=0
+            for ((g = 1; g < groups; g++)); do
+                awk -v a="${load[g]}" -v b="${load[best]}" 'BEGIN { exit !(a < b) }' && best=$g
+            done
+            [[ -n $kind ]] && kind_group[$kind]=$best
+        fi
+        members[best]+=",$number"
+        load[best]=$(awk -v a="${load[best]}" -v b="$seconds" 'BEGIN { print a + b }')
+    done < <(printf '%s\n' "${order[@]}" | sort -r)
+
+    local -a pids=()
+    for ((g = 0; g < groups; g++)); do
+        [[ -n ${members[g]} ]] || continue
+        ctest --test-dir "build/$preset" --output-on-failure --timeout 900 -I "0,0,0${members[g]}" >"$logs/realtime-$g.log" 2>&1 &
+        pids+=($!)
+    done
+    local status=0
+    for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+    for ((g = 0; g < groups; g++)); do
+        [[ -f $logs/realtime-$g.log ]] && { printf '\n-- real-time group %d of %d\n' $((g + 1)) "$groups"; cat "$logs/realtime-$g.log"; }
+    done
+    return $status
+}
+
 asan_tests() {
     # The runs that measure timing (labels realtime, long) test timing, not memory: the first tier has them.
     UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" run_tests asan -LE 'slow|long|realtime'
@@ -118,9 +172,11 @@ step "Source format" "$root/scripts/check-format.sh"
 # machine that never stalls its threads for tens of milliseconds) are run by hand:
 # ctest --test-dir build/default -L slow
 if step "Build" build default; then
-    step "All tests" run_tests default -LE slow
+    step "All tests but the real-time runs" run_tests default -LE 'slow|realtime'
+    step "The real-time runs" realtime_tests default
 else
-    not_run "All tests"
+    not_run "All tests but the real-time runs"
+    not_run "The real-time runs"
 fi
 discard_tree default
 
