@@ -54,6 +54,11 @@ public:
         primingFreeSlots.store ((uint64_t) (StreamRules::ringCapacity - moved));
     }
 
+    // Any thread, while the direction runs: the blocks of one side changed length, so that the
+    // fill settles at another level; the drift loop finds its target again at the consuming
+    // side's next cycle (see DriftCorrection::findTargetAgain).
+    void blocksChanged() noexcept { targetToFindAgain.store (true, std::memory_order_relaxed); }
+
     // Samples the consuming side found missing from the rings while it delivered: each time it
     // did, it made silence and took nothing, so that the rings now hold that much more.
     uint64_t shortSamples() const noexcept { return shortfall.load (std::memory_order_relaxed); }
@@ -64,6 +69,9 @@ protected:
     // The consuming side, before its drift loop runs.
     void takeCushionMoves() noexcept
     {
+        if (targetToFindAgain.exchange (false, std::memory_order_relaxed))
+            drift.findTargetAgain();
+
         if (const auto move = pendingTargetMove.exchange (0, std::memory_order_relaxed); move != 0)
         {
             drift.followCushion (cushion());
@@ -99,5 +107,6 @@ protected:
 
 private:
     std::atomic<int> pendingTargetMove { 0 };
+    std::atomic<bool> targetToFindAgain { false };
     std::atomic<uint64_t> shortfall { 0 };
 };

@@ -54,15 +54,16 @@ void DriftCorrection::moveTarget (double samples) noexcept
     // about what is asked: the target is found again where the fill settles, as after priming,
     // so that no count that missed the fill's change by a block turns into a change of pitch.
     if (samples > 0.0)
-    {
-        targetSet = false;
-        targetStillToLower = 0.0;
-        secondsSinceRestart = 0.0;
-    }
+        findTargetAgain();
     else
-    {
         targetStillToLower -= samples;
-    }
+}
+
+void DriftCorrection::findTargetAgain() noexcept
+{
+    targetSet = false;
+    targetStillToLower = 0.0;
+    secondsSinceRestart = 0.0;
 }
 
 void DriftCorrection::reset() noexcept

@@ -27,6 +27,11 @@ public:
     // higher already after an underrun), downwards gliding, so that the ratio never jumps.
     void moveTarget (double samples) noexcept;
 
+    // The blocks of one side changed length (JACK's period): the fill the loop counts settles at
+    // another level though the clocks did not change. The target is found again where it
+    // settles, as after priming, and the correction that held the clocks stays.
+    void findTargetAgain() noexcept;
+
     // Forgets everything: a new rate or a new device.
     void reset() noexcept;
 

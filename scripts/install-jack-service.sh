@@ -17,9 +17,11 @@ unit="$unit_dir/bmdev-jack.service"
 # PipeWire's JACK when the user's PipeWire is how JACK programs reach audio; jackd otherwise.
 launcher=""
 after="jack.service"
+server="jackd"
 if command -v pw-jack > /dev/null && systemctl --user cat pipewire.service > /dev/null 2>&1; then
     launcher="$(command -v pw-jack) "
     after="pipewire.service"
+    server="PipeWire, through pw-jack"
 fi
 
 mkdir -p "$unit_dir"
@@ -39,7 +41,7 @@ RestartSec=2
 [Install]
 WantedBy=default.target
 UNIT
-echo "Installed $unit"
+echo "Installed $unit (for $server)"
 
 if ((start == 0)); then
     echo "Start it with: systemctl --user daemon-reload && systemctl --user enable --now bmdev-jack.service"

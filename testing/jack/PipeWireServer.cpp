@@ -17,6 +17,10 @@ juce::File uniqueFolder()
 
 // The modules a JACK client needs and nothing else: no sound card, no session manager, no
 // D-Bus. The dummy driver runs the graph on the system's clock whenever a client is active.
+// Its data loop runs at real-time priority, as in PipeWire's own server: late on a busy machine,
+// its timer makes the periods up back to back, faster than the clients finish them, and each
+// client then misses some, which PipeWire counts as no xrun. Root takes SCHED_FIFO itself; a
+// user without real-time limits keeps the ordinary scheduling (nofail).
 juce::String configuration (const juce::String& socketPath, double sampleRate, int quantum)
 {
     const auto rate = juce::String (juce::roundToInt (sampleRate));
@@ -39,6 +43,7 @@ juce::String configuration (const juce::String& socketPath, double sampleRate, i
              "    support.* = support/libspa-support\n"
              "}\n"
              "context.modules = [\n"
+             "    { name = libpipewire-module-rt args = { nice.level = -11 rt.prio = 88 } flags = [ ifexists nofail ] }\n"
              "    { name = libpipewire-module-protocol-native }\n"
              "    { name = libpipewire-module-metadata }\n"
              "    { name = libpipewire-module-spa-node-factory }\n"

@@ -215,6 +215,49 @@ TEST (DriftCorrection, AMovedTargetIsHeldAndALoweredOneGlidedTo)
     EXPECT_NEAR (ring.loop.correction(), 200.0e-6, 30.0e-6);
 }
 
+// JACK's period changes while the bridge runs (PipeWire's quantum from 1024 frames to 256 or
+// 128): the producer's blocks shrink, and the fill counted at the consumer's instant settles a
+// few hundred samples lower with the clocks unchanged. A loop that chased its old target would
+// run at its bound for seconds, a change of pitch; told of the change, it finds the target
+// again and keeps the correction that held the clocks.
+TEST (DriftCorrection, ABlockChangeMovesTheTargetNotThePitch)
+{
+    for (const auto& [drift, smallerBlock] :
+         { std::pair { 0.0, 256 }, std::pair { 0.0, 128 }, std::pair { 200.0e-6, 128 }, std::pair { -500.0e-6, 256 } })
+    {
+        for (const auto toldOfTheChange : { true, false })
+        {
+            DriftingRing ring { 48000.0, 48000.0, drift, 1024, 256 };
+            ring.fill = 1288.0; // one period of 1024 and one device cycle of 256
+            ring.loop.followCushion (ring.fill);
+            for (auto c = 0; c < (int) (600 * ring.cyclesPerSecond()); ++c)
+                ring.cycle();
+            ASSERT_NEAR (ring.loop.correction(), drift, 30.0e-6) << drift;
+
+            ring.producerBlock = smallerBlock;
+            if (toldOfTheChange)
+                ring.loop.findTargetAgain();
+
+            auto furthest = 0.0;
+            for (auto c = 0; c < (int) (120 * ring.cyclesPerSecond()); ++c)
+            {
+                ring.cycle();
+                furthest = std::max (furthest, std::abs (ring.loop.correction() - drift));
+            }
+
+            if (toldOfTheChange)
+            {
+                EXPECT_LT (furthest, 50.0e-6) << drift << " " << smallerBlock;
+                EXPECT_EQ (ring.shortCycles, 0) << drift << " " << smallerBlock;
+            }
+            else
+            {
+                EXPECT_GT (furthest, 500.0e-6) << drift << " " << smallerBlock << ": the old target is chased";
+            }
+        }
+    }
+}
+
 TEST (DriftCorrection, PrimingAgainKeepsWhatItLearnedOfTheClocks)
 {
     DriftingRing ring { 44100.0, 48000.0, 500.0e-6 };

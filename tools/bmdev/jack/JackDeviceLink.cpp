@@ -46,6 +46,11 @@ void JackDeviceLink::followMachine (bool serverFailed, double nowSeconds)
 
 void JackDeviceLink::periodChanged (int newPeriod)
 {
+    // JACK's blocks changed length: the fill the drift loop counts settles elsewhere with the
+    // clocks unchanged, so the loop finds its target again rather than chase the old one (a
+    // change of pitch for seconds).
+    deviceStream().blocksChanged();
+
     // A longer period needs more waiting at once: the stream primes again to it, one hole,
     // rather than running short until its loop has filled the rings.
     if (const auto move = cushion.setFloor (cushionFloor (newPeriod)))
