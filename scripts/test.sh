@@ -94,8 +94,8 @@ run_tests() {
 # The runs that measure timing (label realtime) each run alone on a machine of two cores. A
 # machine with more runs a few at a time, nothing else beside them: groups of such runs side by
 # side, each group one after another, the longest runs (by ctest's last timings) spread first.
-# PipeWire's runs share one runtime folder and Ardour's one configuration, so each of those kinds
-# keeps to one group.
+# PipeWire's runs share one runtime folder, Ardour's one configuration, and the studios start up
+# to four JACK servers each (JACK takes eight at most), so each of those kinds keeps to one group.
 realtime_tests() {
     local preset=$1 groups=$((jobs / 5)) costs="build/$1/Testing/Temporary/CTestCostData.txt"
     ((groups < 1)) && groups=1
@@ -117,6 +117,7 @@ realtime_tests() {
         kind=""
         [[ $name == PipeWire.* ]] && kind=pipewire
         [[ $name == *InArdour* ]] && kind=ardour
+        [[ $name == TwoStudios.* || $name == RoomOfStudios.* ]] && kind=studios
         if [[ -n $kind && -n ${kind_group[$kind]:-} ]]; then
             best=${kind_group[$kind]}
         else
