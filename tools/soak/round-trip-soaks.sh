@@ -29,12 +29,14 @@ companions=()
 
 chains=(loop-fixed loop-adaptive jack-fixed jack-adaptive baseline)
 
-# However the run ends: the companions stopped (they leave silence behind), the devices removed.
+# However the run ends: the companions stopped (they leave silence behind), the devices and the
+# JACK servers' leftovers removed.
 stop_all() {
     for pid in "${companions[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     for chain in "${chains[@]}"; do
         BM_VDEV_NAMESPACE="soak-$chain-$$" "$bmdev" uninstall >/dev/null 2>&1 || true
+        rm -f /dev/shm/jack_sem.*_"soak-$chain-$$"_* # what a JACK server ended with its clients leaves
     done
 }
 trap stop_all EXIT
