@@ -91,6 +91,43 @@ run_tests() {
     ctest --test-dir "build/$preset" --output-on-failure --timeout 900 -j "$jobs" "$@"
 }
 
+# realtime_groups GROUPS COSTS LISTING: the test numbers of each group, one line a group, comma
+# first. COSTS is ctest's timings file (a line: the test's name, a parameter's text perhaps after
+# spaces, its runs and its seconds); LISTING has "NUMBER NAME" lines. Tests without a timing
+# count a second, the longest timing of a name counts.
+realtime_groups() {
+    awk -v groups="$1" -v costs="$2" '
+        BEGIN {
+            while ((getline line < costs) > 0) {
+                fields = split (line, field, " ")
+                timing = field[fields] + 0
+                if (fields >= 3 && timing > 0 && (!(field[1] in cost) || timing > cost[field[1]]))
+                    cost[field[1]] = timing
+            }
+        }
+        { number[++n] = $1; name[n] = $2; seconds[n] = ($2 in cost) ? cost[$2] : 1 }
+        END {
+            # The longest first, each into the group with the least so far; a kind stays together.
+            for (taken = 0; taken < n; taken++) {
+                longest = 0
+                for (i = 1; i <= n; i++)
+                    if (!(i in done) && (longest == 0 || seconds[i] > seconds[longest])) longest = i
+                done[longest] = 1
+                kind = name[longest] ~ /^PipeWire\./ ? "pipewire" : name[longest] ~ /InArdour/ ? "ardour" \
+                     : name[longest] ~ /^(TwoStudios|RoomOfStudios)\./ ? "studios" : ""
+                if (kind != "" && kind in kindGroup) best = kindGroup[kind]
+                else {
+                    best = 0
+                    for (g = 1; g < groups; g++) if (load[g] < load[best]) best = g
+                    if (kind != "") kindGroup[kind] = best
+                }
+                members[best] = members[best] "," number[longest]
+                load[best] += seconds[longest]
+            }
+            for (g = 0; g < groups; g++) print members[g]
+        }' "$3"
+}
+
 # The runs that measure timing (label realtime) each run alone on a machine of two cores. A
 # machine with more runs a few at a time, nothing else beside them: groups of such runs side by
 # side, each group one after another, the longest runs (by ctest's last timings) spread first.
@@ -99,41 +136,15 @@ run_tests() {
 realtime_tests() {
     local preset=$1 groups=$((jobs / 5)) costs="build/$1/Testing/Temporary/CTestCostData.txt"
     ((groups < 1)) && groups=1
-    local -a members=() load=() order=()
-    local -A cost=() kind_group=()
-    local g line seconds number name kind best
-    # Its lines: the test's name (a parameter's text may follow after spaces), runs, seconds.
-    [[ -f $costs ]] && while read -r line; do
-        name=${line%% *} seconds=${line##* }
-        awk -v a="$seconds" -v b="${cost[$name]:-0}" 'BEGIN { exit !(a > b) }' && cost[$name]=$seconds
-    done < <(grep -v '^---' "$costs")
-    for ((g = 0; g < groups; g++)); do members[g]="" load[g]=0; done
-
-    while read -r number name; do
-        order+=("$(printf '%012.3f %s %s' "${cost[$name]:-1}" "$number" "$name")")
-    done < <(ctest --test-dir "build/$preset" -N -L realtime -LE slow | sed -n 's/^ *Test *#\([0-9]*\): \([^ ]*\).*$/\1 \2/p')
-
-    while read -r seconds number name; do
-        kind=""
-        [[ $name == PipeWire.* ]] && kind=pipewire
-        [[ $name == *InArdour* ]] && kind=ardour
-        [[ $name == TwoStudios.* || $name == RoomOfStudios.* ]] && kind=studios
-        if [[ -n $kind && -n ${kind_group[$kind]:-} ]]; then
-            best=${kind_group[$kind]}
-        else
-            best=0
-            for ((g = 1; g < groups; g++)); do
-                awk -v a="${load[g]}" -v b="${load[best]}" 'BEGIN { exit !(a < b) }' && best=$g
-            done
-            [[ -n $kind ]] && kind_group[$kind]=$best
-        fi
-        members[best]+=",$number"
-        load[best]=$(awk -v a="${load[best]}" -v b="$seconds" 'BEGIN { print a + b }')
-    done < <(printf '%s\n' "${order[@]}" | sort -r)
+    [[ -f $costs ]] || costs=/dev/null
+    local g
+    local -a members=()
+    mapfile -t members < <(realtime_groups "$groups" "$costs" \
+        <(ctest --test-dir "build/$preset" -N -L realtime -LE slow | sed -n 's/^ *Test *#\([0-9]*\): \([^ ]*\).*$/\1 \2/p'))
 
     local -a pids=()
     for ((g = 0; g < groups; g++)); do
-        [[ -n ${members[g]} ]] || continue
+        [[ -n ${members[g]:-} ]] || continue
         ctest --test-dir "build/$preset" --output-on-failure --timeout 900 -I "0,0,0${members[g]}" >"$logs/realtime-$g.log" 2>&1 &
         pids+=($!)
     done
