@@ -94,7 +94,8 @@ run_tests() {
 # realtime_groups GROUPS COSTS LISTING: the test numbers of each group, one line a group, comma
 # first. COSTS is ctest's timings file (a line: the test's name, a parameter's text perhaps after
 # spaces, its runs and its seconds); LISTING has "NUMBER NAME" lines. Tests without a timing
-# count a second, the longest timing of a name counts.
+# count a second, the longest timing of a name counts. The runs of a kind that keeps to one group
+# go as one unit.
 realtime_groups() {
     awk -v groups="$1" -v costs="$2" '
         BEGIN {
@@ -105,24 +106,26 @@ realtime_groups() {
                     cost[field[1]] = timing
             }
         }
-        { number[++n] = $1; name[n] = $2; seconds[n] = ($2 in cost) ? cost[$2] : 1 }
+        # A unit goes to one group whole: a kind that must stay together, or one test.
+        {
+            kind = $2 ~ /^PipeWire\./ ? "pipewire" : $2 ~ /InArdour/ ? "ardour" \
+                 : $2 ~ /^(TwoStudios|RoomOfStudios)\./ ? "studios" : ""
+            unit = kind != "" ? kind : $2
+            if (!(unit in weight)) units[++n] = unit
+            weight[unit] += ($2 in cost) ? cost[$2] : 1
+            numbers[unit] = numbers[unit] "," $1
+        }
         END {
-            # The longest first, each into the group with the least so far; a kind stays together.
+            # The heaviest unit first, each into the group with the least so far.
             for (taken = 0; taken < n; taken++) {
-                longest = 0
+                heaviest = 0
                 for (i = 1; i <= n; i++)
-                    if (!(i in done) && (longest == 0 || seconds[i] > seconds[longest])) longest = i
-                done[longest] = 1
-                kind = name[longest] ~ /^PipeWire\./ ? "pipewire" : name[longest] ~ /InArdour/ ? "ardour" \
-                     : name[longest] ~ /^(TwoStudios|RoomOfStudios)\./ ? "studios" : ""
-                if (kind != "" && kind in kindGroup) best = kindGroup[kind]
-                else {
-                    best = 0
-                    for (g = 1; g < groups; g++) if (load[g] < load[best]) best = g
-                    if (kind != "") kindGroup[kind] = best
-                }
-                members[best] = members[best] "," number[longest]
-                load[best] += seconds[longest]
+                    if (!(i in done) && (heaviest == 0 || weight[units[i]] > weight[units[heaviest]])) heaviest = i
+                done[heaviest] = 1
+                best = 0
+                for (g = 1; g < groups; g++) if (load[g] < load[best]) best = g
+                members[best] = members[best] numbers[units[heaviest]]
+                load[best] += weight[units[heaviest]]
             }
             for (g = 0; g < groups; g++) print members[g]
         }' "$3"
